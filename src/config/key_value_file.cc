@@ -1,0 +1,57 @@
+#include "config/key_value_file.h"
+
+#include "driver/file_helpers.h"
+#include "platform/dos_names.h"
+#include "text/strings.h"
+
+namespace quillo::config {
+namespace {
+
+const KeyValueNode* find(const KeyValueList& list, std::string_view key) {
+  for (auto it = list.nodes.rbegin(); it != list.nodes.rend(); ++it) {
+    if (it->key == key) return &*it;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void addKeyValueLine(std::string_view line, char commentChar, char separatorChar,
+                     KeyValueList& list) {
+  line = line.substr(0, 255);
+  if (line.empty() || line[0] == commentChar) return;
+  text::SplitResult parts = text::splitAt(line, separatorChar);
+  KeyValueNode node;
+  if (!parts.before.empty() || !parts.after.empty()) {
+    node.key.assign(text::trim(parts.before));
+    node.value.assign(text::trim(parts.after));
+  } else {
+    node.key.assign(text::trim(line));
+  }
+  list.nodes.push_back(std::move(node));
+}
+
+bool loadKeyValueFile(driver::Program& program, const std::string& name, char commentChar,
+                      char separatorChar, KeyValueList& list) {
+  if (name.empty()) return false;
+  auto host = platform::resolveDosName(name, program.workingDirectory);
+  driver::TextFile file;
+  if (!driver::openForReadQuiet(program, file, name, host ? *host : std::string())) return false;
+  list.nodes.clear();
+  std::string line;
+  while (!driver::atEnd(file)) {
+    driver::readLine(file, line);
+    addKeyValueLine(line, commentChar, separatorChar, list);
+  }
+  driver::closeFile(file);
+  return true;
+}
+
+bool hasKey(const KeyValueList& list, std::string_view key) { return find(list, key) != nullptr; }
+
+std::string valueOf(const KeyValueList& list, std::string_view key) {
+  const KeyValueNode* node = find(list, key);
+  return node ? node->value : std::string();
+}
+
+}  // namespace quillo::config

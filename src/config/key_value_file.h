@@ -1,0 +1,40 @@
+// key=value configuration files. Lines end as in every text file; only the
+// first 255 bytes of a line count. Empty lines and lines whose first byte is
+// the comment character are skipped; every other line gives a node, its key
+// and value trimmed of spaces and TABs. The later of two lines with the same
+// key wins. Keys compare byte for byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillo::driver {
+struct Program;
+}
+
+namespace quillo::config {
+
+struct KeyValueNode {
+  std::string key;
+  std::string value;
+};
+
+// Nodes in file order; lookups search from the last.
+struct KeyValueList {
+  std::vector<KeyValueNode> nodes;
+};
+
+// False, silently, when the name is empty or the file cannot be opened.
+// The name resolves through the host layer from the working directory.
+bool loadKeyValueFile(driver::Program& program, const std::string& name, char commentChar,
+                      char separatorChar, KeyValueList& list);
+
+// Parses one line into `list` by the rules above.
+void addKeyValueLine(std::string_view line, char commentChar, char separatorChar,
+                     KeyValueList& list);
+
+bool hasKey(const KeyValueList& list, std::string_view key);
+std::string valueOf(const KeyValueList& list, std::string_view key);
+
+}  // namespace quillo::config

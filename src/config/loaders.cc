@@ -1,0 +1,107 @@
+#include "config/loaders.h"
+
+#include <array>
+
+#include "config/key_value_file.h"
+#include "driver/program.h"
+#include "text/strings.h"
+
+namespace quillo::config {
+namespace {
+
+using KeyTable = std::array<std::string_view, 14>;
+
+// Both tables list the keys in the order they are consulted.
+constexpr KeyTable kFormatKeys = {
+    "\x88\xF8\x97p\x95\xB6\x8E\x9A",  // 引用文字
+    "\x89\xFC\x8Ds\x8AJ\x8En\x8C\x85",  // 改行開始桁
+    "\x89\xFC\x8Ds\x8B\x96\x97" "e\x81{",  // 改行許容＋
+    "\x89\xFC\x8Ds\x8B\x96\x97" "e\x81|",  // 改行許容－
+    "\x8B\xAD\x90\xA7\x89\xFC\x8Ds\x8C\x85",  // 強制改行桁
+    "\x8Ds\x93\xAA\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",  // 行頭禁則文字
+    "\x8Ds\x96\x96\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",  // 行末禁則文字
+    "\x83^\x83u\x93W\x8AJ",  // タブ展開
+    "\x83" "C\x83\x93\x83" "f\x83\x93\x83g",  // インデント
+    "\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq",  // 受領メール変換前拡張子
+    "\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq",  // 受領メール変換後拡張子
+    "\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq",  // 送付メール変換前拡張子
+    "\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq",  // 送付メール変換後拡張子
+    "\x83G\x83\x89\x81[\x83\x8D\x83O\x8Fo\x97\xCD\x8Ag\x92\xA3\x8Eq",  // エラーログ出力拡張子
+};
+constexpr KeyTable kIniKeys = {
+    "Refer",
+    "Return1",
+    "ReturnRimA",
+    "ReturnRimM",
+    "Return2",
+    "LineHeaderBoundary",
+    "LineFooterBoundary",
+    "TabExpandSpace",
+    "IndentSpace",
+    "PriFileInExt",
+    "PriFileOutExt",
+    "PostFileInExt",
+    "PostFileOutExt",
+    "ErrorFileOutExt",
+};
+
+enum Key { Refer, Return1, RimA, RimM, Return2, LineHead, LineEnd, Tab, Indent,
+           PriIn, PriOut, PostIn, PostOut, ErrorOut };
+
+void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
+  if (!hasKey(list, key)) return;
+  text::ParsedNumber n = text::parseNumber(valueOf(list, key));
+  if (n.ok) field = text::low16(n.value);
+}
+
+void applyText(const KeyValueList& list, std::string_view key, std::string& field) {
+  if (hasKey(list, key)) field = storedText(valueOf(list, key));
+}
+
+void applyExtension(const KeyValueList& list, std::string_view key, std::string& field) {
+  if (hasKey(list, key)) field = storedExtension(valueOf(list, key));
+}
+
+void load(driver::Program& program, const std::string& name, char commentChar,
+          const KeyTable& keys) {
+  Settings& settings = program.settings;
+  loadDefaults(settings);
+  KeyValueList list;
+  if (!loadKeyValueFile(program, name, commentChar, '=', list)) return;
+  FormatSettings& f = settings.format;
+  applyText(list, keys[Refer], f.refs);
+  applyNumber(list, keys[Return1], f.rp);
+  if (hasKey(list, keys[RimA])) {
+    applyNumber(list, keys[RimA], f.rpa);
+    applyNumber(list, keys[RimM], f.rpm);
+  } else {
+    if (hasKey(list, keys[Return2])) {
+      text::ParsedNumber n = text::parseNumber(valueOf(list, keys[Return2]));
+      if (n.ok) f.rpa = text::low16(text::low16(n.value) - f.rp);
+    }
+    f.rpm = f.rpa;
+  }
+  applyText(list, keys[LineHead], f.rs);
+  applyText(list, keys[LineEnd], f.re);
+  applyNumber(list, keys[Tab], f.tabs);
+  applyNumber(list, keys[Indent], f.inds);
+  ExtensionSettings& e = settings.extensions;
+  applyExtension(list, keys[PriIn], e.PriFileInExt);
+  applyExtension(list, keys[PriOut], e.PriFileOutExt);
+  applyExtension(list, keys[PostIn], e.PostFileInExt);
+  applyExtension(list, keys[PostOut], e.PostFileOutExt);
+  applyExtension(list, keys[ErrorOut], e.ErrorFileOutExt);
+  validateExtensions(settings, program.console);
+}
+
+}  // namespace
+
+void loadFormatFile(driver::Program& program, const std::string& name) {
+  load(program, name, '*', kFormatKeys);
+}
+
+void loadIniFile(driver::Program& program, const std::string& name) {
+  load(program, name, '[', kIniKeys);
+}
+
+}  // namespace quillo::config

@@ -1,0 +1,44 @@
+#include "driver/config_option.h"
+
+#include "config/loaders.h"
+#include "driver/command_line.h"
+#include "driver/dos_path.h"
+#include "text/sjis.h"
+
+namespace quillo::driver {
+
+std::string driveOf(std::string_view path) {
+  std::size_t colon = path.find(':');
+  return colon == std::string_view::npos ? std::string() : std::string(path.substr(0, colon + 1));
+}
+
+std::string directoryOf(std::string_view path) {
+  if (path.empty()) return {};
+  std::string directory = splitPath(path).directory;
+  std::size_t colon = directory.find(':');
+  return colon == std::string::npos ? directory : directory.substr(colon + 1);
+}
+
+std::size_t applyConfigurationOption(Program& program) {
+  const std::string& option = program.params[1];
+  const std::string& self = program.params[0];
+  std::string lowered = text::toLowerSjis(option);
+  if (matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
+    config::loadFormatFile(program, option.substr(2));
+    return 2;
+  }
+  if (matchOption("-ini,/ini", lowered) != 0) {
+    config::loadIniFile(program, driveOf(self) + directoryOf(self) + "quillow.ini");
+    return 2;
+  }
+  if (matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
+    std::string name = option.substr(5);
+    if (name.find('.') == std::string::npos) name += ".INI";
+    config::loadIniFile(program, name);
+    return 2;
+  }
+  config::loadDefaults(program.settings);
+  return 1;
+}
+
+}  // namespace quillo::driver

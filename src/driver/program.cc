@@ -1,0 +1,61 @@
+#include "driver/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "driver/command_line.h"
+#include "platform/host_env.h"
+#include "platform/io_failure.h"
+#include "postprocess/postprocess.h"
+#include "preprocess/preprocess.h"
+
+namespace quillo::driver {
+namespace {
+
+void report(const Program& program, const std::string& line) {
+  platform::writeError(program.console, "quillo: " + line + "\n\r");
+}
+
+}  // namespace
+
+Program makeProgram(std::vector<std::string> params, platform::Console console,
+                    std::string workingDirectory) {
+  Program program;
+  program.params = std::move(params);
+  if (program.params.empty()) program.params.emplace_back();
+  program.console = console;
+  program.drives.currentDrive = 'C';
+  program.drives.currentDirectories['C'] = platform::dosCurrentDirectory(workingDirectory);
+  program.workingDirectory = std::move(workingDirectory);
+  return program;
+}
+
+Program processProgram(int argc, char** argv) {
+  std::vector<std::string> params{platform::dosProgramPath()};
+  for (std::string& arg : platform::dosArguments(argc, argv)) params.push_back(std::move(arg));
+  return makeProgram(std::move(params), platform::processConsole(),
+                     platform::hostWorkingDirectory());
+}
+
+int runProgram(Program& program) {
+  try {
+    parseCommandLine(program);
+    bool completed = program.mode == ProcessingMode::Preprocessing
+                         ? preprocess::preprocess(program)
+                         : postprocess::postprocess(program);
+    // A mode that could not open its files did nothing: not a success.
+    return completed ? 0 : 3;
+  } catch (const platform::ProgramExit& exit) {
+    return exit.code;
+  } catch (const platform::IoFailure& failure) {
+    int error = failure.error != 0 ? failure.error : EIO;
+    report(program, "cannot " + failure.operation + " " + failure.file + ": " + std::strerror(error));
+    return error;
+  } catch (const std::bad_alloc&) {
+    report(program, "out of memory");
+    return 203;
+  }
+}
+
+}  // namespace quillo::driver

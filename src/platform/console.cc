@@ -1,0 +1,63 @@
+#include "platform/console.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "platform/encoding.h"
+#include "platform/faults.h"
+#include "platform/io_failure.h"
+
+namespace quillo::platform {
+namespace {
+
+bool localeIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+std::string shown(std::string_view bytes, bool utf8) {
+  if (utf8) {
+    if (auto converted = sjisToUtf8(bytes)) return *converted;
+  }
+  return std::string(bytes);
+}
+
+}  // namespace
+
+Console processConsole() {
+  Console c;
+  bool utf8 = localeIsUtf8();
+  c.outUtf8 = utf8 && ::isatty(c.outFd) == 1;
+  c.errUtf8 = utf8 && ::isatty(c.errFd) == 1;
+  return c;
+}
+
+void writeError(const Console& console, std::string_view bytes) {
+  std::string out = shown(bytes, console.errUtf8);
+  ssize_t ignored = ::write(console.errFd, out.data(), out.size());
+  (void)ignored;
+}
+
+void writeOutput(const Console& console, std::string_view bytes) {
+  std::string out = shown(bytes, console.outUtf8);
+  const char* p = out.data();
+  std::size_t n = out.size();
+  while (n > 0) {
+    if (injectFault(FaultOp::Write)) throw IoFailure{"write", "standard output", errno};
+    ssize_t put = ::write(console.outFd, p, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure{"write", "standard output", errno};
+    }
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace quillo::platform

@@ -1,0 +1,26 @@
+// The console: standard output (usage text) and standard error (messages).
+// Bytes are Shift-JIS; a terminal whose locale is UTF-8 is shown them
+// converted, anything else (files, pipes) gets them unchanged.
+#pragma once
+
+#include <string_view>
+
+namespace quillo::platform {
+
+struct Console {
+  int outFd = 1;
+  int errFd = 2;
+  bool outUtf8 = false;
+  bool errUtf8 = false;
+};
+
+// The process's own console, conversion decided from isatty and the locale.
+Console processConsole();
+
+// One write of `bytes` to standard error; its outcome is not looked at.
+void writeError(const Console& console, std::string_view bytes);
+
+// Writes to standard output; a failure raises IoFailure.
+void writeOutput(const Console& console, std::string_view bytes);
+
+}  // namespace quillo::platform

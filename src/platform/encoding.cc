@@ -1,0 +1,76 @@
+#include "platform/encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace quillo::platform {
+namespace {
+
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+};
+
+std::optional<std::string> convert(Converter& conv, std::string_view s) {
+  if (conv.cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+  std::string out;
+  std::vector<char> buf(s.size() * 3 + 16);
+  char* in = const_cast<char*>(s.data());
+  std::size_t inLeft = s.size();
+  while (true) {
+    char* outPtr = buf.data();
+    std::size_t outLeft = buf.size();
+    std::size_t rc = iconv(conv.cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buf.data(), buf.size() - outLeft);
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) return std::nullopt;  // invalid or unconvertible
+  }
+  char* outPtr = buf.data();
+  std::size_t outLeft = buf.size();
+  if (iconv(conv.cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return std::nullopt;
+  }
+  out.append(buf.data(), buf.size() - outLeft);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToSjis(std::string_view s) {
+  static Converter conv("CP932", "UTF-8");
+  return convert(conv, s);
+}
+
+std::optional<std::string> sjisToUtf8(std::string_view s) {
+  static Converter conv("UTF-8", "CP932");
+  return convert(conv, s);
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string hostToDos(std::string_view s) {
+  if (isAscii(s)) return std::string(s);
+  if (auto r = utf8ToSjis(s)) return *r;
+  return std::string(s);
+}
+
+std::string dosToHost(std::string_view s) {
+  if (isAscii(s)) return std::string(s);
+  if (auto r = sjisToUtf8(s)) return *r;
+  return std::string(s);
+}
+
+}  // namespace quillo::platform

@@ -1,0 +1,57 @@
+#include "platform/host_env.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string_view>
+
+#include "platform/encoding.h"
+
+namespace quillo::platform {
+namespace {
+
+// Host path components converted one by one, joined by backslashes.
+std::string hostPathToDos(std::string_view path) {
+  std::string out;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (i != 0) out.push_back('\\');
+    out.append(hostToDos(path.substr(i, j - i)));
+    i = j + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string hostWorkingDirectory() {
+  std::string buf(PATH_MAX + 1, '\0');
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return "/";
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return buf;
+}
+
+std::string dosCurrentDirectory(const std::string& hostDir) {
+  std::string_view p = hostDir;
+  while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+  while (!p.empty() && p.back() == '/') p.remove_suffix(1);
+  return hostPathToDos(p);
+}
+
+std::string dosProgramPath() {
+  std::string buf(PATH_MAX + 1, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "";
+  buf.resize(static_cast<std::size_t>(n));
+  return "C:" + hostPathToDos(buf);
+}
+
+std::vector<std::string> dosArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(hostToDos(argv[i]));
+  return args;
+}
+
+}  // namespace quillo::platform

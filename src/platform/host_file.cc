@@ -1,0 +1,111 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/faults.h"
+#include "platform/io_failure.h"
+
+namespace quillo::platform {
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), dosName(std::move(other.dosName)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    dosName = std::move(other.dosName);
+  }
+  return *this;
+}
+
+HostFile::~HostFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  HostFile f;
+  f.fd = fd;
+  f.dosName = dosName;
+  return f;
+}
+
+std::optional<HostFile> createHostFile(const std::string& hostPath, const std::string& dosName) {
+  if (injectFault(FaultOp::Create)) return std::nullopt;
+  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  HostFile f;
+  f.fd = fd;
+  f.dosName = dosName;
+  return f;
+}
+
+std::size_t readHost(HostFile& file, char* buffer, std::size_t n) {
+  for (;;) {
+    if (injectFault(FaultOp::Read)) throw IoFailure{"read", file.dosName, errno};
+    ssize_t got = ::read(file.fd, buffer, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    throw IoFailure{"read", file.dosName, errno};
+  }
+}
+
+void writeHost(HostFile& file, const char* data, std::size_t n) {
+  while (n > 0) {
+    if (injectFault(FaultOp::Write)) throw IoFailure{"write", file.dosName, errno};
+    ssize_t put = ::write(file.fd, data, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure{"write", file.dosName, errno};
+    }
+    data += put;
+    n -= static_cast<std::size_t>(put);
+  }
+}
+
+void closeHost(HostFile& file) {
+  int fd = std::exchange(file.fd, -1);
+  if (fd < 0) return;
+  bool injected = injectFault(FaultOp::Close);
+  int err = errno;
+  int rc = ::close(fd);
+  if (!injected) err = errno;
+  if (injected || rc != 0) throw IoFailure{"close", file.dosName, err};
+}
+
+std::optional<FileIdentity> identityOf(const HostFile& file) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileIdentity> identityOfPath(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<long long> sizeOfPath(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<long long>(st.st_size);
+}
+
+void deleteHostFile(const std::string& hostPath, const std::string& dosName) {
+  if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", dosName, errno};
+  if (::unlink(hostPath.c_str()) != 0) throw IoFailure{"delete", dosName, errno};
+}
+
+}  // namespace quillo::platform

@@ -1,0 +1,22 @@
+// The failures that end the program. Raised where they happen, mapped to the
+// exit code and the one-line report in one place, at the program's entry.
+#pragma once
+
+#include <string>
+
+namespace quillo::platform {
+
+// A read, write, close or delete that failed: exit code `error` (errno).
+struct IoFailure {
+  std::string operation;  // "read", "write", "close", "delete"
+  std::string file;       // the DOS name, as messages show it
+  int error;
+};
+
+// A planned end of the program with a fixed exit code (its message, if any,
+// has been printed already).
+struct ProgramExit {
+  int code;
+};
+
+}  // namespace quillo::platform

@@ -1,0 +1,23 @@
+// logProblem: the one way post-processing reports a problem in its input.
+// The report line names the current input file and line, the message and,
+// for line-length problems, the output line; it goes to the error log (CR
+// LF) and then to the console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "postprocess/post_run.h"
+
+namespace quillo::postprocess {
+
+// name, a blank, the line number right-aligned in 5, " : ", the message, and
+// " output = N" when outputLine is 0 or more; at most 255 bytes.
+std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
+                       std::int64_t outputLine);
+
+// Reports with the current input name and inputLine; -1: no output line.
+void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine = -1);
+
+}  // namespace quillo::postprocess

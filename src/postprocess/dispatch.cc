@@ -1,0 +1,87 @@
+#include "postprocess/dispatch.h"
+
+#include "driver/text_file.h"
+#include "postprocess/diagnostics.h"
+#include "postprocess/fill_line.h"
+#include "postprocess/include_file.h"
+#include "postprocess/messages.h"
+#include "postprocess/separator.h"
+#include "postprocess/set_variable.h"
+#include "postprocess/tokenizer.h"
+#include "text/sjis.h"
+#include "text/strings.h"
+
+namespace quillo::postprocess {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Rules 4 to 16 for a directive-only line; `key` is the lower-cased token.
+void carryOut(PostRun& run, std::string_view token, std::string_view key, bool included) {
+  PostState& s = run.state;
+  if (s.nopMode) {
+    s.nopMode = false;  // the key is "@nop" here
+  } else if (key == "@nop") {
+    s.nopMode = true;
+  } else if (key == "@nc") {
+    s.itemCounters.fill(0);
+  } else if (key == "@i+") {
+    if (s.indentLevel < kMaxIndentLevel) ++s.indentLevel;
+  } else if (key == "@i-") {
+    if (s.indentLevel > 0) --s.indentLevel;
+  } else if (key == "@n") {
+    std::int16_t& counter = s.itemCounters[s.indentLevel];
+    counter = text::low16(counter + 1);
+    s.numbering = true;
+  } else if (key == "@sep") {
+    SeparatorRequest request;
+    request.cnt = run.program.settings.format.rp;
+    writeSeparator(run, request);
+  } else if (startsWith(key, "@~")) {
+    text::ParsedNumber n = text::parseNumber(key.substr(2));
+    s.quoteLevel = n.ok ? text::low16(n.value) : 0;
+  } else if (startsWith(key, "@sep(")) {
+    parseSeparator(run, token);
+  } else if (startsWith(key, "@incn(")) {
+    includeRaw(run, token);
+  } else if (startsWith(key, "@incl(")) {
+    if (included) {
+      logProblem(run, kInclNested);
+    } else {
+      includeFormatted(run, token);
+    }
+  } else if (startsWith(key, "@setv(")) {
+    setVariable(run, token);
+  } else {
+    fillLine(run);
+  }
+}
+
+void dispatch(PostRun& run, bool included) {
+  std::size_t position = 0;
+  Token first = nextToken(run.line, position);
+  bool directive = !first.endOfLine && first.text[0] == '@';
+  bool alone = position == run.line.size();
+  // Only an "@" word needs its lower-cased key.
+  std::string key = directive ? text::toLowerSjis(first.text) : std::string();
+  bool verbatim = run.state.nopMode && key != "@nop";
+  if (!included && verbatim) return writeVerbatim(run);
+  if (!directive || !alone) return fillLine(run);
+  if (included && verbatim) return writeVerbatim(run);
+  carryOut(run, first.text, key, included);
+}
+
+}  // namespace
+
+void dispatchLine(PostRun& run) { dispatch(run, false); }
+void dispatchIncludedLine(PostRun& run) { dispatch(run, true); }
+
+void writeVerbatim(PostRun& run) {
+  driver::writeText(run.output, run.line);
+  driver::writeLineEnd(run.output);
+  ++run.state.outputLines;
+}
+
+}  // namespace quillo::postprocess

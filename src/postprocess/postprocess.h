@@ -1,0 +1,14 @@
+// Post-processing: a reply text becomes the mail to send (output extension
+// PostFileOutExt) and an error log (ErrorFileOutExt) of every problem met,
+// deleted at the end when nothing was reported.
+#pragma once
+
+#include "driver/program.h"
+
+namespace quillo::postprocess {
+
+// False when the input could not be opened or an output not created (the
+// message has been printed).
+bool postprocess(driver::Program& program);
+
+}  // namespace quillo::postprocess

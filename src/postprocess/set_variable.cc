@@ -1,0 +1,84 @@
+#include "postprocess/set_variable.h"
+
+#include "postprocess/diagnostics.h"
+#include "postprocess/messages.h"
+#include "text/arg_list.h"
+#include "text/sjis.h"
+#include "text/strings.h"
+
+namespace quillo::postprocess {
+namespace {
+
+struct NumberVariable {
+  std::string_view name;
+  std::int16_t config::FormatSettings::*field;
+  std::string_view message;
+};
+struct TextVariable {
+  std::string_view name;
+  std::string config::FormatSettings::*field;
+};
+
+constexpr NumberVariable kNumbers[] = {
+    {"inds", &config::FormatSettings::inds, kSetvInds},
+    {"tabs", &config::FormatSettings::tabs, kSetvTabs},
+    {"rp", &config::FormatSettings::rp, kSetvRp},
+    {"rpa", &config::FormatSettings::rpa, kSetvRpTolerance},
+    {"rpm", &config::FormatSettings::rpm, kSetvRpTolerance},
+};
+constexpr TextVariable kTexts[] = {
+    {"refs", &config::FormatSettings::refs},
+    {"rs", &config::FormatSettings::rs},
+    {"re", &config::FormatSettings::re},
+};
+
+}  // namespace
+
+void setVariable(PostRun& run, std::string_view token) {
+  std::string sv;
+  std::string val;
+  {
+    text::ArgList args = text::parseDirectiveArgs(token, ',', '\'');
+    if (text::argCount(args) != 2) {
+      logProblem(run, kSetvArgCount);
+      return;
+    }
+    sv = text::toLowerSjis(text::trim(text::argAt(args, 1)));
+    val.assign(text::trim(text::argAt(args, 2)));
+  }
+  config::FormatSettings& format = run.program.settings.format;
+  const config::FormatSettings& saved = run.program.savedFormat;
+  bool restore = text::toLowerSjis(val) == "org";
+  for (const NumberVariable& v : kNumbers) {
+    if (sv != v.name) continue;
+    if (restore) {
+      format.*v.field = saved.*v.field;
+      return;
+    }
+    text::ParsedNumber n = text::parseNumber(val);
+    if (n.ok) {
+      format.*v.field = text::low16(n.value);
+    } else {
+      logProblem(run, v.message);
+    }
+    return;
+  }
+  for (const TextVariable& v : kTexts) {
+    if (sv != v.name) continue;
+    if (restore) {
+      format.*v.field = saved.*v.field;
+      return;
+    }
+    std::string_view value = val;
+    if (!value.empty() && value[0] == '\'') {
+      value = text::unquote(value, '\'');
+    } else if (!value.empty() && value[0] == '"') {
+      value = text::unquote(value, '"');
+    }
+    format.*v.field = config::storedText(value);
+    return;
+  }
+  logProblem(run, kSetvBadName);
+}
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,16 @@
+// Pre-processing: a received mail becomes a reply text. Each line loses its
+// leading quote strings, and an "@~N" line (N = depth + 1) goes in front of
+// it whenever its depth differs from that of the last "@~" line written; an
+// empty line (after stripping) forgets the depth, so the next line always
+// gets its own "@~" line. One line in, one line out, plus the "@~" lines.
+#pragma once
+
+#include "driver/program.h"
+
+namespace quillo::preprocess {
+
+// False when the input could not be opened or the output not created (the
+// message has been printed).
+bool preprocess(driver::Program& program);
+
+}  // namespace quillo::preprocess

@@ -1,0 +1,24 @@
+// Directive argument lists: "@name(a,b,...)" split into the name and the
+// arguments between the parentheses. A separator inside a stretch opened by
+// the quote byte does not split; arguments keep their blanks and quotes.
+// A group whose ")" is missing takes the whole rest after "(" as its text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillo::text {
+
+struct ArgList {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+ArgList parseDirectiveArgs(std::string_view text, char separator, char quote);
+
+inline std::size_t argCount(const ArgList& list) { return list.args.size(); }
+// n counts from 1 and lies between 1 and argCount.
+inline const std::string& argAt(const ArgList& list, std::size_t n) { return list.args[n - 1]; }
+
+}  // namespace quillo::text

@@ -1,0 +1,35 @@
+#include "text/char_table.h"
+
+#include "text/sjis.h"
+
+namespace quillo::text {
+
+void useList(CharTable& table, std::string_view list) {
+  if (table.built && table.source == list) return;
+  table.source.assign(list);
+  table.single.reset();
+  table.pairs->reset();
+  std::size_t position = 1;
+  for (;;) {
+    std::string_view unit = nextCharUnit(list, position);
+    if (unit.empty()) break;
+    auto b0 = static_cast<unsigned char>(unit[0]);
+    if (unit.size() == 1) {
+      table.single.set(b0);
+    } else {
+      table.pairs->set(b0 * 256u + static_cast<unsigned char>(unit[1]));
+    }
+  }
+  table.built = true;
+}
+
+bool contains(const CharTable& table, std::string_view token) {
+  if (token.size() == 1) return table.single.test(static_cast<unsigned char>(token[0]));
+  if (token.size() == 2) {
+    return table.pairs->test(static_cast<unsigned char>(token[0]) * 256u +
+                             static_cast<unsigned char>(token[1]));
+  }
+  return false;
+}
+
+}  // namespace quillo::text

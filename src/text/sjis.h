@@ -1,0 +1,34 @@
+// Shift-JIS character model: byte classes, the character unit of a
+// character list, ASCII-only case mapping, and lookup of a unit in a list.
+// Text is bytes; ASCII and single-byte katakana take one byte, every other
+// character two (a lead byte and the byte after it).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillo::text {
+
+inline bool isLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+inline bool isTrailByte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+inline bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+inline bool isLowerLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Lower-cases "A".."Z"; a lead byte (not last) is copied with the byte
+// after it, unchanged, so the second byte of a character is never a letter.
+std::string toLowerSjis(std::string_view s);
+
+// The unit of `list` at 1-based `position` (one or two bytes), advancing the
+// position past it; empty at the end, the position then unchanged.
+std::string_view nextCharUnit(std::string_view list, std::size_t& position);
+
+// 1-based number of the first unit of `list` equal to `unit`, or 0.
+int charUnitIndex(std::string_view unit, std::string_view list);
+
+}  // namespace quillo::text

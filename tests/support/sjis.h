@@ -1,0 +1,13 @@
+// Test helpers: fixtures written as UTF-8 in the test source, turned into
+// the Shift-JIS bytes the program reads and writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillo::testing {
+
+// The CP932 bytes of a UTF-8 text; fails the test if it does not convert.
+std::string sj(std::string_view utf8);
+
+}  // namespace quillo::testing
