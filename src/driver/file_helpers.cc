@@ -57,6 +57,7 @@ bool openForWrite(Program& program, TextFile& file, const std::string& dosName,
   file = TextFile{};
   file.file = std::move(*created);
   file.hostPath = hostPath;
+  file.forWriting = true;
   if (auto id = platform::identityOf(file.file)) program.writtenFiles.push_back(*id);
   return true;
 }

@@ -65,7 +65,7 @@ void writeLineEnd(TextFile& f) { writeText(f, "\r\n"); }
 
 void closeFile(TextFile& f) {
   if (!f.file.isOpen()) return;
-  flush(f);
+  if (f.forWriting) flush(f);
   platform::closeHost(f.file);
 }
 

@@ -14,7 +14,8 @@ namespace quillo::driver {
 struct TextFile {
   platform::HostFile file;
   std::string hostPath;
-  std::string buffer;      // read-ahead or pending output
+  bool forWriting = false;
+  std::string buffer;      // read-ahead, or pending output when writing
   std::size_t pos = 0;     // next unread byte in buffer
   bool physicalEnd = false;
   bool ctrlZ = false;

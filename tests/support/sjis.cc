@@ -13,3 +13,29 @@ std::string sj(std::string_view utf8) {
 }
 
 }  // namespace quillo::testing
+
+#include <fstream>
+#include <sstream>
+
+namespace quillo::testing {
+
+std::string fixture(const std::string& name) {
+  std::ifstream f(std::string(QUILLO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
+  EXPECT_TRUE(f.good()) << name;
+  std::ostringstream s;
+  s << f.rdbuf();
+  std::string text = s.str(), out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return sj(out);
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+}  // namespace quillo::testing

@@ -4,10 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillo::testing {
 
 // The CP932 bytes of a UTF-8 text; fails the test if it does not convert.
 std::string sj(std::string_view utf8);
+
+}  // namespace quillo::testing
+
+namespace quillo::testing {
+
+// A UTF-8 fixture file under tests/fixtures, as Shift-JIS with CR LF ends.
+std::string fixture(const std::string& name);
+
+// Lines joined with CR LF after each.
+std::string crlf(const std::vector<std::string>& lines);
 
 }  // namespace quillo::testing

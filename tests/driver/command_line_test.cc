@@ -1,0 +1,99 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "support/sjis.h"
+#include "support/workspace.h"
+
+namespace quillo::driver {
+namespace {
+
+using testing::messageLines;
+using testing::runInProcess;
+using testing::sj;
+using testing::Workspace;
+
+TEST(MatchOption, Examples) {
+  const char* help = "-h,-H,/h,/H,?,-?,/?";
+  EXPECT_EQ(matchOption(help, "/H"), 4u);
+  EXPECT_EQ(matchOption(help, "?"), 5u);
+  EXPECT_EQ(matchOption(help, "-help"), 0u);
+  EXPECT_EQ(matchOption("-ini,/ini", "-INI"), 0u);
+  EXPECT_EQ(matchOption("a,b,a", "a"), 3u);
+  EXPECT_EQ(matchOption("a,,b", ""), 2u);
+  EXPECT_EQ(matchOption("a,", ""), 0u);
+  EXPECT_EQ(matchOption(",a", ""), 1u);
+  EXPECT_EQ(matchOption("", ""), 0u);
+  std::string longer(25, 'x');
+  EXPECT_EQ(matchOption(longer, longer), 0u);  // pieces are cut to 20 bytes
+}
+
+TEST(HelpTest, EveryFormPrintsTheUsageText) {
+  Workspace ws;
+  std::string usage = testing::fixture("usage.txt");
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {}, {"-h"}, {"-H"}, {"/h"}, {"/H"}, {"?"}, {"-?"}, {"/?"}, {"/?", "x.txt", "y"}}) {
+    testing::RunResult r = runInProcess(ws.dir, args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, usage);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(ws.list().empty());
+}
+
+TEST(StartUp, ParameterCountAndModeErrors) {
+  Workspace ws;
+  struct Case { std::vector<std::string> args; int code; std::string message; };
+  const Case cases[] = {
+      {{"a.txt", "b.txt"}, 1, sj("起動パラメータが多すぎます。")},
+      {{"-fFMT.DAT"}, 1, sj("起動パラメータが少なすぎます。")},
+      {{"-help"}, 4, sj("拡張子が受領メールでも送付メールでもありません。")},
+      {{"noext"}, 4, sj("拡張子が受領メールでも送付メールでもありません。")},
+      {{"mail.doc"}, 4, sj("拡張子が受領メールでも送付メールでもありません。")},
+  };
+  for (const Case& c : cases) {
+    testing::RunResult r = runInProcess(ws.dir, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_EQ(r.err, c.message + "\n\r") << c.args[0];
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(StartUp, InputPathAndMode) {
+  Workspace ws;
+  ws.write("reply-to-tanaka.mpp", "");
+  std::vector<std::string> params{"C:\\Q", "reply-to-tanaka.mpp"};
+  Program p = makeProgram(params, platform::Console{}, ws.dir);
+  parseCommandLine(p);
+  EXPECT_EQ(p.mode, ProcessingMode::Postprocessing);
+  EXPECT_EQ(p.inputPath.fileName, "REPLY-TO.MPP");
+  EXPECT_EQ(p.inputPath.hostFile, ws.dir + "/reply-to-tanaka.mpp");
+  EXPECT_EQ(p.inputPath.hostDirectory, ws.dir);
+  EXPECT_EQ(p.inputPath.directory.substr(0, 3), "C:\\");
+  EXPECT_EQ(p.inputPath.directory.back(), '\\');
+  EXPECT_EQ(p.savedFormat, p.settings.format);
+
+  Program q = makeProgram({"C:\\Q", "mail.txtx"}, platform::Console{}, ws.dir);
+  parseCommandLine(q);
+  EXPECT_EQ(q.mode, ProcessingMode::Preprocessing);
+  EXPECT_EQ(q.inputPath.fileName, "MAIL.TXT");
+  EXPECT_EQ(q.inputPath.hostFile, "");  // there is no such file
+}
+
+TEST(StartUp, MissingInputEndsWithThree) {
+  Workspace ws;
+  testing::RunResult r = runInProcess(ws.dir, {"x.mpp"});
+  EXPECT_EQ(r.code, 3);
+  std::vector<std::string> lines = messageLines(r.err);
+  ASSERT_EQ(lines.size(), 1u);
+  std::string expectedName = "C:" + ws.dir + "/X.MPP";
+  for (char& c : expectedName) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  EXPECT_EQ(lines[0], sj("ファイルが読み込みで開けませんでした。") + expectedName);
+  EXPECT_TRUE(ws.list().empty());
+}
+
+}  // namespace
+}  // namespace quillo::driver

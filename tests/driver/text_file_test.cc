@@ -1,0 +1,57 @@
+#include "driver/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/workspace.h"
+
+namespace quillo::driver {
+namespace {
+
+std::vector<std::string> readAll(const std::string& bytes) {
+  testing::Workspace ws;
+  ws.write("f", bytes);
+  TextFile f;
+  auto opened = platform::openHostRead(ws.path("f"), "F");
+  EXPECT_TRUE(opened.has_value());
+  f.file = std::move(*opened);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!atEnd(f)) {
+    readLine(f, line);
+    lines.push_back(line);
+  }
+  closeFile(f);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFileRead, LineEnds) {
+  EXPECT_EQ(readAll(""), Lines{});
+  EXPECT_EQ(readAll("a\r\nb\r\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(readAll("a\nb\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(readAll("a\rb\r"), (Lines{"a", "b"}));
+  EXPECT_EQ(readAll("a\r\n\r\nb"), (Lines{"a", "", "b"}));  // last line without an end
+  EXPECT_EQ(readAll("a\n\rb"), (Lines{"a", "", "b"}));      // LF then CR: two ends
+  EXPECT_EQ(readAll("\r\n"), (Lines{""}));
+  EXPECT_EQ(readAll(std::string("a\0b\r\n", 5)), (Lines{std::string("a\0b", 3)}));
+}
+
+TEST(TextFileRead, CtrlZEndsTheData) {
+  EXPECT_EQ(readAll("a\r\nb\x1A" "c\r\nd\r\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(readAll("a\r\n\x1A" "b"), (Lines{"a"}));
+  EXPECT_EQ(readAll("\x1A"), Lines{});
+}
+
+TEST(TextFileRead, LongLinesArriveWholeAcrossBlocks) {
+  std::string big(1'000'000, 'x');
+  big[262143] = '\r';  // a CR at the end of a read block, its LF in the next
+  big[262144] = '\n';
+  Lines lines = readAll(big + "\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 262143u);
+  EXPECT_EQ(lines[1].size(), 1'000'000u - 262145u);
+}
+
+}  // namespace
+}  // namespace quillo::driver
