@@ -42,6 +42,7 @@ Workspace::~Workspace() {
 }
 
 void Workspace::write(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
   std::ofstream f(path(name), std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   EXPECT_TRUE(f.good()) << name;
