@@ -1,0 +1,138 @@
+#include "config/loaders.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/program.h"
+#include "platform/io_failure.h"
+#include "support/sjis.h"
+#include "support/workspace.h"
+
+namespace quillo::config {
+namespace {
+
+using testing::messageLines;
+using testing::sj;
+using testing::Workspace;
+
+struct Loaded {
+  Settings settings;
+  int exitCode = -1;  // -1: the loader returned
+  std::vector<std::string> messages;
+};
+
+Loaded loadIni(const std::string& bytes, bool format = false) {
+  Workspace ws;
+  ws.write("cfg", bytes);
+  std::FILE* err = std::tmpfile();
+  platform::Console console;
+  console.errFd = ::fileno(err);
+  driver::Program p = driver::makeProgram({"C:\\Q"}, console, ws.dir);
+  Loaded r;
+  try {
+    format ? loadFormatFile(p, "cfg") : loadIniFile(p, "cfg");
+  } catch (const platform::ProgramExit& e) {
+    r.exitCode = e.code;
+  }
+  r.settings = p.settings;
+  std::string text;
+  std::fseek(err, 0, SEEK_SET);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) text.append(buf, n);
+  std::fclose(err);
+  r.messages = messageLines(text);
+  return r;
+}
+
+TEST(Loaders, DefaultsWhenNothingIsSet) {
+  Settings defaults;
+  loadDefaults(defaults);
+  EXPECT_EQ(defaults.format.refs, ">");
+  EXPECT_EQ(defaults.format.rp, 71);
+  EXPECT_EQ(defaults.format.rs.size(), 77u);
+  EXPECT_EQ(defaults.format.re.size(), 26u);
+  EXPECT_EQ(defaults.format.re, sj("（「｛【〔《『〝([{｢＜<\\￥"));
+  Loaded l = loadIni("");
+  EXPECT_EQ(l.settings.format, defaults.format);
+  EXPECT_EQ(l.settings.extensions, defaults.extensions);
+}
+
+TEST(Loaders, ReturnTwoAndTheTolerances) {
+  struct Case { std::string ini; std::int16_t rp, rpa, rpm; };
+  const Case cases[] = {
+      {"Return1=60\nReturn2=70\n", 60, 10, 10},
+      {"Return2=70\nReturn1=60\n", 60, 10, 10},  // order of lines does not matter
+      {"Return1=60\nReturn2=70\nReturnRimA=3\n", 60, 3, 6},
+      {"ReturnRimM=2\n", 71, 6, 6},
+      {"ReturnRimA=2\nReturnRimM=1\n", 71, 2, 1},
+      {"Return2=70\n", 71, -1, -1},
+      {"Return2=abc\n", 71, 6, 6},
+      {"Return1=abc\n", 71, 6, 6},
+      {"Return1=-5\n", -5, 6, 6},
+      {"Return1=70000\n", 4464, 6, 6},
+  };
+  for (const Case& c : cases) {
+    Loaded l = loadIni(c.ini);
+    EXPECT_EQ(l.settings.format.rp, c.rp) << c.ini;
+    EXPECT_EQ(l.settings.format.rpa, c.rpa) << c.ini;
+    EXPECT_EQ(l.settings.format.rpm, c.rpm) << c.ini;
+  }
+}
+
+TEST(Loaders, IniKeys) {
+  Loaded l = loadIni(
+      "[format]\nRefer=| \nLineHeaderBoundary=abc\nLineFooterBoundary=(\nTabExpandSpace=8\n"
+      "IndentSpace=2\n[ext]\nPriFileInExt=.TEXT\nPriFileOutExt=RPL\nPostFileInExt=.MP\n"
+      "PostFileOutExt=.SND\nErrorFileOutExt=.LOG\n");
+  EXPECT_EQ(l.exitCode, -1);
+  EXPECT_EQ(l.settings.format.refs, "|");
+  EXPECT_EQ(l.settings.format.rs, "abc");
+  EXPECT_EQ(l.settings.format.re, "(");
+  EXPECT_EQ(l.settings.format.tabs, 8);
+  EXPECT_EQ(l.settings.format.inds, 2);
+  EXPECT_EQ(l.settings.extensions, (ExtensionSettings{".TEX", "RPL", ".MP", ".SND", ".LOG"}));
+  EXPECT_EQ(loadIni("Refer=\n").settings.format.refs, "");
+  EXPECT_EQ(loadIni("Refer\n").settings.format.refs, "");
+}
+
+TEST(Loaders, FormatFileKeysAreJapanese) {
+  std::string fmt = sj(
+      "* 書式ファイル\n引用文字=>>\n改行開始桁=60\n強制改行桁=66\nタブ展開=8\nインデント=2\n"
+      "行頭禁則文字=。、\n行末禁則文字=「\n受領メール変換前拡張子=.RCV\n受領メール変換後拡張子=.RPL\n"
+      "送付メール変換前拡張子=.DRF\n送付メール変換後拡張子=.SND\nエラーログ出力拡張子=.LOG\n");
+  Loaded l = loadIni(fmt, true);
+  EXPECT_EQ(l.exitCode, -1);
+  FormatSettings expected{">>", 60, 6, 6, sj("。、"), sj("「"), 8, 2};
+  EXPECT_EQ(l.settings.format, expected);
+  EXPECT_EQ(l.settings.extensions, (ExtensionSettings{".RCV", ".RPL", ".DRF", ".SND", ".LOG"}));
+  Loaded margins = loadIni(sj("改行許容＋=3\n改行許容－=2\n"), true);
+  EXPECT_EQ(margins.settings.format.rpa, 3);
+  EXPECT_EQ(margins.settings.format.rpm, 2);
+  // The keys of the other table mean nothing.
+  Loaded other = loadIni("Return1=60\n", true);
+  EXPECT_EQ(other.settings.format.rp, 71);
+  EXPECT_EQ(loadIni(sj("改行開始桁=60\n")).settings.format.rp, 71);
+}
+
+TEST(Loaders, ClashingExtensionsEndWithTwo) {
+  const std::string pri = sj("「受領メール変換前拡張子」と「受領メール変換後拡張子」の指定が同一です。");
+  const std::string post = sj("「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。");
+  const std::string in = sj("「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。");
+  const std::string close = sj("どちらかの指定を変更してください。");
+  struct Case { std::string ini; std::vector<std::string> messages; };
+  const Case cases[] = {
+      {"PriFileOutExt=.TXT\n", {pri, close}},
+      {"PostFileInExt=.TXT\n", {post, in, close}},
+      {"PriFileOutExt=.TXT\nPostFileInExt=.TXT\n", {pri, post, in, close}},
+  };
+  for (const Case& c : cases) {
+    Loaded l = loadIni(c.ini);
+    EXPECT_EQ(l.exitCode, 2) << c.ini;
+    EXPECT_EQ(l.messages, c.messages) << c.ini;
+  }
+  EXPECT_EQ(loadIni(sj("受領メール変換後拡張子=.TXT\n"), true).exitCode, 2);
+  EXPECT_EQ(loadIni("PriFileOutExt=.txt\n").exitCode, -1);  // compared byte for byte
+}
+
+}  // namespace
+}  // namespace quillo::config
