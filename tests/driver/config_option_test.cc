@@ -75,12 +75,10 @@ TEST(ConfigurationOption, IniForms) {
   for (const char* option : {"-ini:mine", "-Ini:MINE", "/ini:mine.cfg", "-ini:"}) {
     EXPECT_EQ(formattedWith(ws, option), "abcd\r\nefgh\r\n") << option;
   }
-  std::filesystem::current_path(ws.path("sub"));
   ws.write("sub/reply.mpp", kReply);
   testing::RunResult r = runInProcess(ws.path("sub"), {"-ini:..\\cfg\\mine", "reply.mpp"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(ws.read("sub/reply.txt"), "abcd\r\nefgh\r\n");
-  std::filesystem::current_path("/");
 }
 
 TEST(ConfigurationOption, OrderOfTests) {

@@ -1,4 +1,6 @@
 // The built executable run as a user runs it, on files in a fresh directory.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/sjis.h"
@@ -66,6 +68,22 @@ TEST(Cli, OutputWriteFailureEndsWithErrno) {
   EXPECT_EQ(r.code, 28);
   EXPECT_EQ(testing::messageLines(r.err).size(), 1u);
   EXPECT_NE(r.err.find("No space left on device"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillo
+
+namespace quillo {
+namespace {
+
+// On a UTF-8 terminal the Shift-JIS console text is shown converted.
+TEST(Cli, TerminalShowsUtf8) {
+  if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  testing::Workspace ws;
+  std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/script -qec '" + std::string(QUILLO_BINARY) +
+                        " x.doc' /dev/null";
+  testing::RunResult r = testing::runBinary(ws.dir, {"-c", command}, "/bin/sh");
+  EXPECT_NE(r.out.find("拡張子が受領メールでも送付メールでもありません。"), std::string::npos) << r.out;
 }
 
 }  // namespace
