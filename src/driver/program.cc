@@ -50,10 +50,14 @@ int runProgram(Program& program) {
     return exit.code;
   } catch (const platform::IoFailure& failure) {
     int error = failure.error != 0 ? failure.error : EIO;
-    report(program, "cannot " + failure.operation + " " + failure.file + ": " + std::strerror(error));
+    try {
+      report(program, "cannot " + failure.operation + " " + failure.file + ": " + std::strerror(error));
+    } catch (const std::bad_alloc&) {
+      platform::writeError(program.console, "quillo: out of memory\n\r");
+    }
     return error;
   } catch (const std::bad_alloc&) {
-    report(program, "out of memory");
+    platform::writeError(program.console, "quillo: out of memory\n\r");
     return 203;
   }
 }

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -39,8 +40,16 @@ Console processConsole() {
 }
 
 void writeError(const Console& console, std::string_view bytes) {
-  std::string out = shown(bytes, console.errUtf8);
-  ssize_t ignored = ::write(console.errFd, out.data(), out.size());
+  // Plain bytes go out without an allocation: this also reports running
+  // out of memory.
+  bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  ssize_t ignored;
+  if (!console.errUtf8 || ascii) {
+    ignored = ::write(console.errFd, bytes.data(), bytes.size());
+  } else {
+    std::string out = shown(bytes, true);
+    ignored = ::write(console.errFd, out.data(), out.size());
+  }
   (void)ignored;
 }
 

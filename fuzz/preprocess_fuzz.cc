@@ -1,0 +1,21 @@
+// A received mail through pre-processing, with the quote string drawn from
+// the front of the input (the empty one included).
+#include <cstdint>
+
+#include "driver/command_line.h"
+#include "fuzz_support.h"
+#include "preprocess/preprocess.h"
+
+using namespace quillo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::InputReader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  std::string refs = in.text(4);
+  fuzz::resetDirectory({});
+  fuzz::putFile("mail.txt", in.data);
+  driver::Program program = fuzz::fuzzProgram({"mail.txt"});
+  driver::parseCommandLine(program);
+  program.settings.format.refs = refs;
+  if (!preprocess::preprocess(program)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,193 @@
+// Every point where a run can fail, made to fail: each read, write, close,
+// create, delete and allocation of representative runs in turn. The run must
+// end with the failure's code and its one report, and lose nothing.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "driver/program.h"
+#include "platform/faults.h"
+#include "support/sjis.h"
+#include "support/workspace.h"
+
+namespace quillo::driver {
+namespace {
+
+using platform::FaultOp;
+using testing::crlf;
+using testing::messageLines;
+using testing::Workspace;
+
+struct Scenario {
+  std::string name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> inputs;
+  std::set<std::string> outputs;  // files the run may create
+};
+
+std::vector<Scenario> scenarios() {
+  std::string longLine(200, 'w');
+  return {
+      {"preprocess", {"mail.txt"}, {{"mail.txt", crlf({"Hi", "> quoted", ">> deeper", "Bye"})}}, {"mail.out"}},
+      {"postprocess with reports",
+       {"reply.mpp"},
+       {{"reply.mpp", crlf({"@~1", "text", "@incn(sig.txt)", "@incl(inc.txt)", longLine})},
+        {"sig.txt", crlf({"--", "me"})},
+        {"inc.txt", crlf({"@i+", "included text", "@sep"})}},
+       {"reply.txt", "reply.err"}},
+      {"postprocess without reports", {"reply.mpp"}, {{"reply.mpp", crlf({"a", "b"})}}, {"reply.txt", "reply.err"}},
+  };
+}
+
+struct Outcome {
+  int code;
+  std::string err;
+  bool fired;
+};
+
+Outcome runWithFault(const Workspace& ws, const Scenario& s, FaultOp op, long nth, int error) {
+  std::FILE* err = std::tmpfile();
+  platform::Console console;
+  console.errFd = ::fileno(err);
+  console.outFd = ::fileno(err);
+  std::vector<std::string> params{"C:\\Q"};
+  params.insert(params.end(), s.args.begin(), s.args.end());
+  Program program = makeProgram(params, console, ws.dir);
+  platform::armFault(op, nth, error);
+  int code = runProgram(program);
+  bool fired = platform::faultPlan().fired;
+  platform::disarmFaults();
+  Outcome o{code, "", fired};
+  std::fseek(err, 0, SEEK_SET);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) o.err.append(buf, n);
+  std::fclose(err);
+  return o;
+}
+
+void expectNothingLost(const Workspace& ws, const Scenario& s, const std::string& what) {
+  for (const auto& [name, bytes] : s.inputs) EXPECT_EQ(ws.read(name), bytes) << what << ": " << name;
+  for (const std::string& name : ws.list()) {
+    EXPECT_TRUE(s.inputs.count(name) || s.outputs.count(name)) << what << ": touched " << name;
+  }
+}
+
+TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
+  struct Kind { FaultOp op; int error; const char* name; };
+  const Kind kinds[] = {{FaultOp::Read, EIO, "read"},     {FaultOp::Write, ENOSPC, "write"},
+                        {FaultOp::Close, EIO, "close"},   {FaultOp::Delete, EACCES, "delete"},
+                        {FaultOp::Create, EACCES, "create"}};
+  for (const Scenario& s : scenarios()) {
+    for (const Kind& k : kinds) {
+      long failed = 0;
+      for (long nth = 1;; ++nth) {
+        Workspace ws;
+        for (const auto& [name, bytes] : s.inputs) ws.write(name, bytes);
+        Outcome o = runWithFault(ws, s, k.op, nth, k.error);
+        std::string what = s.name + ", " + k.name + " #" + std::to_string(nth);
+        expectNothingLost(ws, s, what);
+        if (!o.fired) {
+          EXPECT_EQ(o.code, 0) << what;
+          break;
+        }
+        ++failed;
+        std::vector<std::string> lines = messageLines(o.err);
+        ASSERT_FALSE(lines.empty()) << what;
+        if (k.op == FaultOp::Create) {
+          // A file that cannot be created is an open failure: its message, exit 3.
+          EXPECT_EQ(o.code, 3) << what;
+          EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u) << what;
+        } else {
+          EXPECT_EQ(o.code, k.error) << what;
+          EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u) << what << o.err;
+          EXPECT_NE(lines.back().find(std::strerror(k.error)), std::string::npos) << what;
+          for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].find("quillo: "), std::string::npos) << what << ": a second report";
+          }
+        }
+        ASSERT_LT(nth, 1000) << what;
+      }
+      if (k.op != FaultOp::Delete || s.name == "postprocess without reports") {
+        EXPECT_GT(failed, 0) << s.name << ": no " << k.name << " was made to fail";
+      }
+    }
+  }
+}
+
+TEST(Failures, EveryAllocationFailureEndsWith203) {
+  for (const Scenario& s : scenarios()) {
+    long failed = 0;
+    for (long nth = 1;; ++nth) {
+      Workspace ws;
+      for (const auto& [name, bytes] : s.inputs) ws.write(name, bytes);
+      Outcome o = runWithFault(ws, s, FaultOp::Allocate, nth, ENOMEM);
+      std::string what = s.name + ", allocation #" + std::to_string(nth);
+      expectNothingLost(ws, s, what);
+      if (!o.fired) break;
+      ++failed;
+      EXPECT_EQ(o.code, 203) << what;
+      std::vector<std::string> lines = messageLines(o.err);
+      ASSERT_FALSE(lines.empty()) << what;
+      EXPECT_EQ(lines.back(), "quillo: out of memory") << what;
+      ASSERT_LT(nth, 100000) << what;
+    }
+    EXPECT_GT(failed, 10) << s.name;
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A real shortage: the executable under a bounded address space, given a
+// line far larger than the bound.
+TEST(Failures, RealOutOfMemoryEndsWith203) {
+  Workspace ws;
+  {
+    std::ofstream f(ws.path("mail.txt"), std::ios::binary);
+    std::string block(1 << 20, 'x');
+    for (int i = 0; i < 300; ++i) f << block;
+  }
+  std::FILE* err = std::tmpfile();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    rlimit limit{256ull << 20, 256ull << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::dup2(::fileno(err), 2);
+    if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, "mail.txt", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 203);
+  std::fseek(err, 0, SEEK_SET);
+  char buf[256] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf - 1, err);
+  std::fclose(err);
+  EXPECT_EQ(std::string(buf, n), "quillo: out of memory\n\r");
+}
+#endif
+
+TEST(Failures, FullDeviceAndDirectoryInput) {
+  Workspace ws;
+  ws.write("reply.mpp", "text\r\n");
+  ASSERT_EQ(::symlink("/dev/full", ws.path("reply.txt").c_str()), 0);
+  testing::RunResult r = testing::runBinary(ws.dir, {"reply.mpp"});
+  EXPECT_EQ(r.code, ENOSPC);
+  EXPECT_EQ(messageLines(r.err).size(), 1u);
+  EXPECT_EQ(ws.read("reply.mpp"), "text\r\n");
+  ws.makeDir("dir.mpp");
+  EXPECT_EQ(testing::runBinary(ws.dir, {"dir.mpp"}).code, 3);
+}
+
+}  // namespace
+}  // namespace quillo::driver
