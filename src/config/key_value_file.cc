@@ -38,10 +38,9 @@ bool loadKeyValueFile(driver::Program& program, const std::string& name, char co
   driver::TextFile file;
   if (!driver::openForReadQuiet(program, file, name, host ? *host : std::string())) return false;
   list.nodes.clear();
-  std::string line;
+  std::string scratch;
   while (!driver::atEnd(file)) {
-    driver::readLine(file, line);
-    addKeyValueLine(line, commentChar, separatorChar, list);
+    addKeyValueLine(driver::readLine(file, scratch), commentChar, separatorChar, list);
   }
   driver::closeFile(file);
   return true;

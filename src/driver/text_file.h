@@ -4,6 +4,7 @@
 // buffered in large blocks; a read or write failure raises IoFailure.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,21 +12,30 @@
 
 namespace quillo::driver {
 
+inline constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
 struct TextFile {
   platform::HostFile file;
   std::string hostPath;
   bool forWriting = false;
-  std::string buffer;      // read-ahead, or pending output when writing
-  std::size_t pos = 0;     // next unread byte in buffer
+  std::string buffer;              // pending output
+  std::unique_ptr<char[]> in;      // read-ahead block
+  std::size_t inSize = 0;
+  std::size_t pos = 0;             // next unread byte of the block
   bool physicalEnd = false;
   bool ctrlZ = false;
+  // Where the next CR, LF and Ctrl-Z lie in the block (its size when none
+  // does), each searched again only once pos has passed it.
+  std::size_t nextStop[3] = {kUnknown, kUnknown, kUnknown};
 };
 
 // True when the next byte is Ctrl-Z or there is none.
 bool atEnd(TextFile& file);
 
-// Reads the next line, without its line end. Call only while !atEnd.
-void readLine(TextFile& file, std::string& line);
+// Reads the next line, without its line end. Call only while !atEnd. The
+// result views the file's buffer or `scratch`, and stays valid until the
+// next read of the file.
+std::string_view readLine(TextFile& file, std::string& scratch);
 
 void writeText(TextFile& file, std::string_view text);
 void writeLineEnd(TextFile& file);

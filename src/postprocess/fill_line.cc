@@ -30,6 +30,11 @@ void fillLine(PostRun& run) {
   PostState& s = run.state;
   text::useList(run.lineHead, f.rs);
   text::useList(run.lineEnd, f.re);
+  if (!run.pairStopsBuilt || run.lineEndSource != f.re) {
+    plainRunStops(run.lineEnd, *run.pairStops);
+    run.lineEndSource = f.re;
+    run.pairStopsBuilt = true;
+  }
 
   std::string& prefix = run.prefix;
   std::string& line = run.building;
@@ -56,9 +61,18 @@ void fillLine(PostRun& run) {
   std::size_t position = 0;
   bool carried;
   do {
-    Token token = nextToken(run.line, position);
+    Token token;
     bool brokenEarly = false;  // a token did not fit
-    while (!token.endOfLine) {
+    for (;;) {
+      std::int64_t room = rp - static_cast<std::int64_t>(line.size());
+      if (held.empty() && room > 0) {
+        std::size_t end = plainRunEnd(run.line, position, static_cast<std::size_t>(room), run.lineEnd,
+                                      run.pairStops->data());
+        line.append(run.line.substr(position, end - position));
+        position = end;
+      }
+      token = nextToken(run.line, position);
+      if (token.endOfLine) break;
       if (static_cast<std::int64_t>(line.size() + held.size() + token.text.size()) > rp) {
         brokenEarly = true;
         break;
@@ -70,7 +84,6 @@ void fillLine(PostRun& run) {
         held.clear();
         appendExpanded(line, token.text, line.size(), f.tabs);
       }
-      token = nextToken(run.line, position);
     }
     bool tokenUsed = false;
     if (held.empty() && inList(run.lineHead, token)) {

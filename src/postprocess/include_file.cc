@@ -32,10 +32,9 @@ void includeRaw(PostRun& run, std::string_view token) {
     logProblem(run, kIncnMissing);
     return;
   }
-  std::string copied;
+  std::string scratch;
   while (!driver::atEnd(file)) {
-    driver::readLine(file, copied);
-    driver::writeText(run.output, copied);
+    driver::writeText(run.output, driver::readLine(file, scratch));
     driver::writeLineEnd(run.output);
     ++run.state.outputLines;
   }
@@ -53,13 +52,15 @@ void includeFormatted(PostRun& run, std::string_view token) {
   std::string savedName = currentName;
   std::int64_t savedLine = run.state.inputLine;
   currentName.assign(name.substr(0, 12));
+  std::string scratch;
   run.state.inputLine = 0;
   while (!driver::atEnd(file)) {
-    driver::readLine(file, run.line);
+    run.line = driver::readLine(file, scratch);
     ++run.state.inputLine;
     dispatchIncludedLine(run);
   }
   driver::closeFile(file);
+  run.line = {};  // it viewed the included file's lines
   if (run.state.nopMode) logProblem(run, kNopUnterminated);
   run.state.inputLine = savedLine;
   currentName = savedName;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "driver/program.h"
@@ -31,11 +32,16 @@ struct PostRun {
   driver::TextFile output;
   driver::TextFile errorLog;
   PostState state;
-  std::string line;  // the current input line, without its line end
+  std::string_view line;  // the current input line, without its line end
+  std::string lineScratch;
 
   // Kinsoku tables for the current rs and re, and fillLine's scratch.
   text::CharTable lineHead;
   text::CharTable lineEnd;
+  std::string lineEndSource;  // the list pairStops was made for
+  bool pairStopsBuilt = false;
+  std::unique_ptr<std::array<std::uint8_t, 65536>> pairStops =
+      std::make_unique<std::array<std::uint8_t, 65536>>();
   std::string building;
   std::string held;
   std::string prefix;

@@ -36,7 +36,7 @@ bool postprocess(driver::Program& program) {
   if (!driver::openForWrite(program, run.errorLog, errorLog.dosName, errorLog.hostPath)) return false;
 
   while (!driver::atEnd(in)) {
-    driver::readLine(in, run.line);
+    run.line = driver::readLine(in, run.lineScratch);
     ++run.state.inputLine;
     dispatchLine(run);
   }

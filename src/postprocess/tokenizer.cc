@@ -1,14 +1,16 @@
 #include "postprocess/tokenizer.h"
 
+#include <array>
+
 #include "text/sjis.h"
 
 namespace quillo::postprocess {
 namespace {
 
-bool isWordStart(unsigned char c) {
+constexpr bool isWordStart(unsigned char c) {
   return text::isUpperLetter(c) || text::isLowerLetter(c) || text::isDigit(c);
 }
-bool isWordByte(unsigned char c) { return isWordStart(c) || c == ',' || c == '.'; }
+constexpr bool isWordByte(unsigned char c) { return isWordStart(c) || c == ',' || c == '.'; }
 
 }  // namespace
 
@@ -42,6 +44,60 @@ Token nextToken(std::string_view line, std::size_t& position) {
   }
   position = end;
   return Token{line.substr(start, end - start), false};
+}
+
+namespace {
+
+enum ByteClass : unsigned char { kSingle, kLead, kWord, kStop };
+
+constexpr std::array<ByteClass, 256> makeClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    classes[c] = text::isLeadByte(b) ? kLead
+                 : isWordStart(b)    ? kWord
+                 : (b == '\t' || b == '@') ? kStop
+                                           : kSingle;
+  }
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kClasses = makeClasses();
+
+}  // namespace
+
+void plainRunStops(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& pairStops) {
+  pairStops = *lineEnd.pairs;
+  pairStops[0x8140] = 1;  // the full-width space expands
+}
+
+std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                        const text::CharTable& lineEnd, const std::uint8_t* pairStops) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const unsigned char* p = bytes + position;
+  const unsigned char* end = bytes + line.size();
+  const unsigned char* limit = room < line.size() - position ? p + room : end;
+  while (p < limit) {
+    unsigned c = *p;
+    ByteClass kind = kClasses[c];
+    if (kind == kLead) {
+      // The common case in Japanese text: a run of two-byte characters,
+      // each fitting only while p + 2 <= limit (limit <= end, so a lead
+      // byte that ends the line stops the run too).
+      const unsigned char* last = limit - 1;
+      while (p < last && kClasses[*p] == kLead && !pairStops[*p << 8 | p[1]]) p += 2;
+      if (p >= limit || kClasses[*p] == kLead) break;
+    } else if (kind == kWord) {
+      const unsigned char* next = p + 1;
+      while (next < end && isWordByte(*next)) ++next;
+      if ((next == p + 1 && lineEnd.single[c]) || next > limit) break;
+      p = next;
+    } else if (kind == kSingle && !lineEnd.single[c]) {
+      ++p;
+    } else {
+      break;
+    }
+  }
+  return static_cast<std::size_t>(p - bytes);
 }
 
 }  // namespace quillo::postprocess

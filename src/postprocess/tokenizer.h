@@ -8,6 +8,10 @@
 
 #include <cstddef>
 #include <string_view>
+#include <array>
+#include <cstdint>
+
+#include "text/char_table.h"
 
 namespace quillo::postprocess {
 
@@ -19,5 +23,17 @@ struct Token {
 // The token at `position` (0 for the first byte) of `line`; advances the
 // position past it. At the end of the line it gives endOfLine and stays.
 Token nextToken(std::string_view line, std::size_t& position);
+
+// Where the longest run of tokens from `position` ends that filling would
+// place unchanged, one after the other: at most `room` bytes, no token in
+// `lineEnd`, no TAB or full-width space (they expand) and no "@" token.
+// Lets filling copy such runs whole instead of token by token.
+// `pairStops` holds, per two-byte pair, 1 for the pairs of `lineEnd` and
+// for the full-width space (see plainRunStops).
+std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                        const text::CharTable& lineEnd, const std::uint8_t* pairStops);
+
+// The pair table plainRunEnd takes, for the list in `lineEnd`.
+void plainRunStops(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& pairStops);
 
 }  // namespace quillo::postprocess

@@ -25,10 +25,9 @@ bool preprocess(driver::Program& program) {
 
   std::string_view refs = settings.format.refs;
   std::optional<std::size_t> previous;
-  std::string line;
+  std::string scratch;
   while (!driver::atEnd(in)) {
-    driver::readLine(in, line);
-    std::string_view rest = line;
+    std::string_view rest = driver::readLine(in, scratch);
     std::size_t depth = quoteDepth(rest, refs);
     if (previous != depth) {
       driver::writeText(out, "@~" + std::to_string(depth + 1));

@@ -8,7 +8,7 @@ void useList(CharTable& table, std::string_view list) {
   if (table.built && table.source == list) return;
   table.source.assign(list);
   table.single.reset();
-  table.pairs->reset();
+  table.pairs->fill(0);
   std::size_t position = 1;
   for (;;) {
     std::string_view unit = nextCharUnit(list, position);
@@ -17,7 +17,7 @@ void useList(CharTable& table, std::string_view list) {
     if (unit.size() == 1) {
       table.single.set(b0);
     } else {
-      table.pairs->set(b0 * 256u + static_cast<unsigned char>(unit[1]));
+      (*table.pairs)[b0 * 256u + static_cast<unsigned char>(unit[1])] = 1;
     }
   }
   table.built = true;
@@ -26,8 +26,8 @@ void useList(CharTable& table, std::string_view list) {
 bool contains(const CharTable& table, std::string_view token) {
   if (token.size() == 1) return table.single.test(static_cast<unsigned char>(token[0]));
   if (token.size() == 2) {
-    return table.pairs->test(static_cast<unsigned char>(token[0]) * 256u +
-                             static_cast<unsigned char>(token[1]));
+    return (*table.pairs)[static_cast<unsigned char>(token[0]) * 256u +
+                          static_cast<unsigned char>(token[1])] != 0;
   }
   return false;
 }

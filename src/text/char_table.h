@@ -4,7 +4,9 @@
 // when it is asked about a list other than the one it was built from.
 #pragma once
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,9 @@ struct CharTable {
   std::string source;
   bool built = false;
   std::bitset<256> single;
-  std::unique_ptr<std::bitset<65536>> pairs = std::make_unique<std::bitset<65536>>();
+  // One byte per pair (lead byte * 256 + second byte): 1 when it is a unit.
+  std::unique_ptr<std::array<std::uint8_t, 65536>> pairs =
+      std::make_unique<std::array<std::uint8_t, 65536>>();
 };
 
 // Makes `table` describe `list`; cheap when it already does.

@@ -10,15 +10,15 @@
 
 namespace quillo::text {
 
-inline bool isLeadByte(unsigned char c) {
+constexpr bool isLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
-inline bool isTrailByte(unsigned char c) {
+constexpr bool isTrailByte(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
-inline bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-inline bool isLowerLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLowerLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Lower-cases "A".."Z"; a lead byte (not last) is copied with the byte
 // after it, unchanged, so the second byte of a character is never a letter.

@@ -15,10 +15,9 @@ std::vector<std::string> readAll(const std::string& bytes) {
   EXPECT_TRUE(opened.has_value());
   f.file = std::move(*opened);
   std::vector<std::string> lines;
-  std::string line;
+  std::string scratch;
   while (!atEnd(f)) {
-    readLine(f, line);
-    lines.push_back(line);
+    lines.emplace_back(readLine(f, scratch));
   }
   closeFile(f);
   return lines;
@@ -51,6 +50,19 @@ TEST(TextFileRead, LongLinesArriveWholeAcrossBlocks) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].size(), 262143u);
   EXPECT_EQ(lines[1].size(), 1'000'000u - 262145u);
+}
+
+TEST(TextFileRead, ManyLinesOfMixedEndsAcrossBlocks) {
+  // Lines of every length and ending, over several read blocks.
+  std::string bytes;
+  Lines expected;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < 60'000; ++i) {
+    std::string line(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+    expected.push_back(line);
+    bytes += line + ends[(i / 7) % 3];
+  }
+  EXPECT_EQ(readAll(bytes), expected);
 }
 
 }  // namespace

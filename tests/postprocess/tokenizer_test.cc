@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/sjis.h"
+#include "text/sjis.h"
 
 namespace quillo::postprocess {
 namespace {
@@ -58,6 +61,37 @@ TEST(NextToken, LineEndsInsideAToken) {
   EXPECT_EQ(tokens("@sep(',x"), (Tokens{"@sep(',x"}));
   EXPECT_EQ(tokens("@sep("), (Tokens{"@sep("}));
   EXPECT_EQ(tokens("@sep('a''b')z"), (Tokens{"@sep('a''b')", "z"}));
+}
+
+// A plain run is exactly the tokens, one after the other, that fit in the
+// room and that filling places unchanged.
+TEST(PlainRunEnd, MatchesTokenByToken) {
+  std::mt19937 rng(5);
+  const std::vector<std::string> pieces = {"a", "b1", "x.y", ",", " ", "\t", "@x", "(", sj("日"), sj("「"),
+                                           sj("　"), "\x81", "\x81 ", "\xB1", std::string(1, '\0')};
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += pieces[rng() % pieces.size()];
+    std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()];
+    text::CharTable table;
+    text::useList(table, re);
+    std::array<std::uint8_t, 65536> stops;
+    plainRunStops(table, stops);
+    std::size_t start = rng() % (line.size() + 1);
+    std::size_t room = rng() % 20;
+    // Reference: token by token from `start` (a token boundary or not, the
+    // run must stop where the tokenizer's tokens stop fitting).
+    std::size_t pos = start, expected = start;
+    for (;;) {
+      Token t = nextToken(line, pos);
+      bool plain = !t.endOfLine && !text::contains(table, t.text) && t.text != "\t" &&
+                   t.text != sj("　") && t.text[0] != '@' &&
+                   !(t.text.size() == 1 && text::isLeadByte(static_cast<unsigned char>(t.text[0])));
+      if (!plain || pos - start > room) break;
+      expected = pos;
+    }
+    EXPECT_EQ(plainRunEnd(line, start, room, table, stops.data()), expected) << round;
+  }
 }
 
 }  // namespace
