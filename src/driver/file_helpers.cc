@@ -58,6 +58,7 @@ bool openForWrite(Program& program, TextFile& file, const std::string& dosName,
   file.file = std::move(*created);
   file.hostPath = hostPath;
   file.forWriting = true;
+  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
   if (auto id = platform::identityOf(file.file)) program.writtenFiles.push_back(*id);
   return true;
 }

@@ -1,91 +1,69 @@
 #include "driver/text_file.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace quillo::driver {
 namespace {
 
-constexpr std::size_t kBlock = 1 << 18;
-
 // Makes at least one unread byte available unless the file is exhausted.
 bool fill(TextFile& f) {
-  if (f.pos < f.inSize) return true;
+  if (f.pos < f.size) return true;
   if (f.physicalEnd) return false;
-  if (!f.in) f.in = std::make_unique<char[]>(kBlock);
-  std::size_t got = platform::readHost(f.file, f.in.get(), kBlock);
-  f.inSize = got;
+  if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kReadBlock + kReadSlack);
+  f.size = platform::readHost(f.file, f.block.get(), kReadBlock);
+  std::memset(f.block.get() + f.size, 0, kReadSlack);  // scans read ahead
   f.pos = 0;
-  for (std::size_t& stop : f.nextStop) stop = kUnknown;
-  if (got == 0) f.physicalEnd = true;
-  return got != 0;
-}
-
-constexpr char kStops[3] = {'\r', '\n', '\x1A'};
-
-// Offset of the first line-end or end-of-data byte at or after pos.
-std::size_t nextLineStop(TextFile& f) {
-  std::size_t first = f.inSize;
-  for (int k = 0; k < 3; ++k) {
-    std::size_t& stop = f.nextStop[k];
-    if (stop == kUnknown || stop < f.pos) {
-      const void* hit = std::memchr(f.in.get() + f.pos, kStops[k], f.inSize - f.pos);
-      stop = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - f.in.get()) : f.inSize;
-    }
-    first = std::min(first, stop);
-  }
-  return first;
+  if (f.size == 0) f.physicalEnd = true;
+  return f.size != 0;
 }
 
 void flush(TextFile& f) {
-  if (!f.buffer.empty()) platform::writeHost(f.file, f.buffer.data(), f.buffer.size());
-  f.buffer.clear();
+  if (f.size != 0) platform::writeHost(f.file, f.block.get(), f.size);
+  f.size = 0;
 }
 
 }  // namespace
 
-bool atEnd(TextFile& f) {
+bool atEndSlow(TextFile& f) {
   if (f.ctrlZ || !fill(f)) return true;
-  if (f.in[f.pos] == '\x1A') {
+  if (f.block[f.pos] == '\x1A') {
     f.ctrlZ = true;
     return true;
   }
   return false;
 }
 
-std::string_view readLine(TextFile& f, std::string& scratch) {
+std::string_view readLineSlow(TextFile& f, std::string& scratch) {
   bool copied = false;  // whether the line so far is in scratch
-  std::string_view line;
   while (fill(f)) {
-    std::size_t stop = nextLineStop(f);
-    std::string_view piece(f.in.get() + f.pos, stop - f.pos);
-    f.pos = stop;
-    if (stop == f.inSize) {  // the line goes on in the next block
+    const char* start = f.block.get() + f.pos;
+    const char* blockEnd = f.block.get() + f.size;
+    const char* stop = findLineStop(start, blockEnd);
+    std::string_view piece(start, static_cast<std::size_t>(stop - start));
+    f.pos = static_cast<std::size_t>(stop - f.block.get());
+    if (stop == blockEnd) {  // the line goes on in the next block
       if (!copied) scratch.clear();
       scratch.append(piece);
       copied = true;
       continue;
     }
+    std::string_view line = piece;
     if (copied) {
       scratch.append(piece);
       line = scratch;
-    } else {
-      line = piece;
     }
-    char c = f.in[stop];
+    char c = *stop;
     if (c == '\x1A') {
       f.ctrlZ = true;
       return line;
     }
     ++f.pos;
-    if (c == '\r' && f.pos < f.inSize && f.in[f.pos] == '\n') {
-      ++f.pos;
-    } else if (c == '\r' && f.pos == f.inSize) {
-      // The LF may begin the next block; refilling would reuse the buffer
-      // this line still views, so keep the line first.
+    if (c == '\r' && f.pos < f.size) {
+      if (f.block[f.pos] == '\n') ++f.pos;
+    } else if (c == '\r') {
+      // The LF may begin the next block; refilling reuses the block this
+      // line views, so keep the line first.
       if (!copied) scratch.assign(line);
       line = scratch;
-      if (fill(f) && f.in[f.pos] == '\n') ++f.pos;
+      if (fill(f) && f.block[f.pos] == '\n') ++f.pos;
     }
     return line;
   }
@@ -93,12 +71,21 @@ std::string_view readLine(TextFile& f, std::string& scratch) {
   return scratch;
 }
 
-void writeText(TextFile& f, std::string_view text) {
-  f.buffer.append(text);
-  if (f.buffer.size() >= kBlock) flush(f);
+void writeTextSlow(TextFile& f, std::string_view text) {
+  if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  if (text.size() <= kWriteBlock - f.size) {
+    std::memcpy(f.block.get() + f.size, text.data(), text.size());
+    f.size += text.size();
+    return;
+  }
+  flush(f);
+  if (text.size() >= kWriteBlock) {
+    platform::writeHost(f.file, text.data(), text.size());
+  } else {
+    std::memcpy(f.block.get(), text.data(), text.size());
+    f.size = text.size();
+  }
 }
-
-void writeLineEnd(TextFile& f) { writeText(f, "\r\n"); }
 
 void closeFile(TextFile& f) {
   if (!f.file.isOpen()) return;

@@ -4,6 +4,12 @@
 // buffered in large blocks; a read or write failure raises IoFailure.
 #pragma once
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,35 +18,108 @@
 
 namespace quillo::driver {
 
-inline constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+// Reads come in blocks small enough to stay in cache; writes go out in
+// large ones (fewer, cheaper system calls).
+inline constexpr std::size_t kReadBlock = 1 << 16;
+inline constexpr std::size_t kWriteBlock = 1 << 20;
+// Bytes the read block has behind its end, for scans that read ahead.
+inline constexpr std::size_t kReadSlack = 32;
 
 struct TextFile {
   platform::HostFile file;
   std::string hostPath;
   bool forWriting = false;
-  std::string buffer;              // pending output
-  std::unique_ptr<char[]> in;      // read-ahead block
-  std::size_t inSize = 0;
-  std::size_t pos = 0;             // next unread byte of the block
+  std::unique_ptr<char[]> block;  // read-ahead, or pending output
+  std::size_t size = 0;           // bytes in block
+  std::size_t pos = 0;            // next unread byte of block
   bool physicalEnd = false;
   bool ctrlZ = false;
-  // Where the next CR, LF and Ctrl-Z lie in the block (its size when none
-  // does), each searched again only once pos has passed it.
-  std::size_t nextStop[3] = {kUnknown, kUnknown, kUnknown};
 };
 
+bool atEndSlow(TextFile& file);
+std::string_view readLineSlow(TextFile& file, std::string& scratch);
+
+// The first CR, LF or Ctrl-Z in [p, end), or end. May look at up to
+// kReadSlack bytes behind end (the read block has them, zeroed).
+inline const char* findLineStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  static_assert(kReadSlack >= 32);
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), sub = _mm_set1_epi8('\x1A');
+  auto stops = [&](const char* at) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                               _mm_cmpeq_epi8(v, sub));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; p < end; p += 32) {
+    // Two 16-byte steps at a time; the second may look past end (slack).
+    unsigned mask = stops(p) | stops(p + 16) << 16;
+    if (mask != 0) {
+      const char* stop = p + __builtin_ctz(mask);
+      return stop < end ? stop : end;
+    }
+  }
+  return end;
+#else
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\x1A') ++p;
+  return p;
+#endif
+}
+
 // True when the next byte is Ctrl-Z or there is none.
-bool atEnd(TextFile& file);
+inline bool atEnd(TextFile& file) {
+  if (!file.ctrlZ && file.pos < file.size && file.block[file.pos] != '\x1A') return false;
+  return atEndSlow(file);
+}
 
 // Reads the next line, without its line end. Call only while !atEnd. The
 // result views the file's buffer or `scratch`, and stays valid until the
 // next read of the file.
-std::string_view readLine(TextFile& file, std::string& scratch);
-
-void writeText(TextFile& file, std::string_view text);
-void writeLineEnd(TextFile& file);
+inline std::string_view readLine(TextFile& file, std::string& scratch) {
+  // The usual case: the whole line and its end lie in the block.
+  const char* start = file.block.get() + file.pos;
+  const char* end = file.block.get() + file.size;
+  const char* stop = findLineStop(start, end);
+  if (end - stop >= 2 && *stop != '\x1A') {
+    bool crLf = stop[0] == '\r' && stop[1] == '\n';
+    file.pos = static_cast<std::size_t>(stop - file.block.get()) + (crLf ? 2 : 1);
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+  }
+  return readLineSlow(file, scratch);
+}
 
 // Writes out pending output and closes; a failure raises IoFailure.
 void closeFile(TextFile& file);
+
+// Hands `handle` every following line that lies in the read block with its
+// CR LF, the CR LF included, and stops before the first line that does not
+// (one that needs readLine: another line end, Ctrl-Z, the block's end).
+// For a caller that can take lines in bulk.
+template <typename Handle>
+inline void forEachBufferedCrLfLine(TextFile& file, Handle&& handle) {
+  const char* p = file.block.get() + file.pos;
+  const char* end = file.block.get() + file.size;
+  for (;;) {
+    const char* stop = findLineStop(p, end);
+    if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
+    handle(std::string_view(p, static_cast<std::size_t>(stop + 2 - p)));
+    p = stop + 2;
+  }
+  file.pos = static_cast<std::size_t>(p - file.block.get());
+}
+
+void writeTextSlow(TextFile& file, std::string_view text);
+
+inline void writeText(TextFile& file, std::string_view text) {
+  if (text.size() <= kWriteBlock - file.size) {
+    std::memcpy(file.block.get() + file.size, text.data(), text.size());
+    file.size += text.size();
+  } else {
+    writeTextSlow(file, text);
+  }
+}
+
+inline void writeLineEnd(TextFile& file) { writeText(file, "\r\n"); }
+
 
 }  // namespace quillo::driver

@@ -30,10 +30,10 @@ void fillLine(PostRun& run) {
   PostState& s = run.state;
   text::useList(run.lineHead, f.rs);
   text::useList(run.lineEnd, f.re);
-  if (!run.pairStopsBuilt || run.lineEndSource != f.re) {
-    plainRunStops(run.lineEnd, *run.pairStops);
+  if (!run.plainPairsBuilt || run.lineEndSource != f.re) {
+    plainPairTable(run.lineEnd, *run.plainPairs);
     run.lineEndSource = f.re;
-    run.pairStopsBuilt = true;
+    run.plainPairsBuilt = true;
   }
 
   std::string& prefix = run.prefix;
@@ -67,7 +67,7 @@ void fillLine(PostRun& run) {
       std::int64_t room = rp - static_cast<std::int64_t>(line.size());
       if (held.empty() && room > 0) {
         std::size_t end = plainRunEnd(run.line, position, static_cast<std::size_t>(room), run.lineEnd,
-                                      run.pairStops->data());
+                                      run.plainPairs->data());
         line.append(run.line.substr(position, end - position));
         position = end;
       }

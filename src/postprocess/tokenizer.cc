@@ -65,13 +65,15 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
 }  // namespace
 
-void plainRunStops(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& pairStops) {
-  pairStops = *lineEnd.pairs;
-  pairStops[0x8140] = 1;  // the full-width space expands
+void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs) {
+  for (unsigned pair = 0; pair < 65536; ++pair) {
+    plainPairs[pair] = text::isLeadByte(static_cast<unsigned char>(pair >> 8)) && pair != 0x8140 &&
+                       !(*lineEnd.pairs)[pair];
+  }
 }
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                        const text::CharTable& lineEnd, const std::uint8_t* pairStops) {
+                        const text::CharTable& lineEnd, const std::uint8_t* plainPairs) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* p = bytes + position;
   const unsigned char* end = bytes + line.size();
@@ -83,8 +85,8 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
       // The common case in Japanese text: a run of two-byte characters,
       // each fitting only while p + 2 <= limit (limit <= end, so a lead
       // byte that ends the line stops the run too).
-      const unsigned char* last = limit - 1;
-      while (p < last && kClasses[*p] == kLead && !pairStops[*p << 8 | p[1]]) p += 2;
+      while (limit - p >= 4 && plainPairs[p[0] << 8 | p[1]] && plainPairs[p[2] << 8 | p[3]]) p += 4;
+      while (limit - p >= 2 && plainPairs[p[0] << 8 | p[1]]) p += 2;
       if (p >= limit || kClasses[*p] == kLead) break;
     } else if (kind == kWord) {
       const unsigned char* next = p + 1;

@@ -28,12 +28,14 @@ Token nextToken(std::string_view line, std::size_t& position);
 // place unchanged, one after the other: at most `room` bytes, no token in
 // `lineEnd`, no TAB or full-width space (they expand) and no "@" token.
 // Lets filling copy such runs whole instead of token by token.
-// `pairStops` holds, per two-byte pair, 1 for the pairs of `lineEnd` and
-// for the full-width space (see plainRunStops).
+// `plainPairs` holds, per two bytes, 1 for a two-byte character that is
+// placed unchanged (see plainPairTable).
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                        const text::CharTable& lineEnd, const std::uint8_t* pairStops);
+                        const text::CharTable& lineEnd, const std::uint8_t* plainPairs);
 
-// The pair table plainRunEnd takes, for the list in `lineEnd`.
-void plainRunStops(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& pairStops);
+// The pair table plainRunEnd takes, for the list in `lineEnd`: a lead byte
+// and any second byte, unless the pair is in the list or is the full-width
+// space.
+void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs);
 
 }  // namespace quillo::postprocess

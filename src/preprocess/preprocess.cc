@@ -1,6 +1,6 @@
 #include "preprocess/preprocess.h"
 
-#include <optional>
+#include <charconv>
 
 #include "driver/file_helpers.h"
 #include "platform/dos_names.h"
@@ -24,19 +24,28 @@ bool preprocess(driver::Program& program) {
   if (!driver::openForWrite(program, out, outDos, outHost)) return false;
 
   std::string_view refs = settings.format.refs;
-  std::optional<std::size_t> previous;
-  std::string scratch;
-  while (!driver::atEnd(in)) {
-    std::string_view rest = driver::readLine(in, scratch);
+  // The depth of the last "@~" line, if it still holds.
+  bool havePrevious = false;
+  std::size_t previous = 0;
+  // One line, with its CR LF when `withCrLf` (then written in one copy).
+  auto convert = [&](std::string_view rest, bool withCrLf) {
     std::size_t depth = quoteDepth(rest, refs);
-    if (previous != depth) {
-      driver::writeText(out, "@~" + std::to_string(depth + 1));
+    if (!havePrevious || previous != depth) {
+      char level[32] = "@~";
+      char* end = std::to_chars(level + 2, level + sizeof level, depth + 1).ptr;
+      driver::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
       driver::writeLineEnd(out);
       previous = depth;
+      havePrevious = true;
     }
-    if (rest.empty()) previous.reset();
+    if (rest.size() == (withCrLf ? 2 : 0)) havePrevious = false;
     driver::writeText(out, rest);
-    driver::writeLineEnd(out);
+    if (!withCrLf) driver::writeLineEnd(out);
+  };
+  std::string scratch;
+  while (!driver::atEnd(in)) {
+    driver::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
+    if (!driver::atEnd(in)) convert(driver::readLine(in, scratch), false);
   }
   driver::closeFile(in);
   driver::closeFile(out);

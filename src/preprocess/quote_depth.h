@@ -9,6 +9,18 @@
 namespace quillo::preprocess {
 
 // Returns the depth and leaves in `line` what follows the quote strings.
-std::size_t quoteDepth(std::string_view& line, std::string_view refs);
+inline std::size_t quoteDepth(std::string_view& line, std::string_view refs) {
+  std::size_t count = 0;
+  if (refs.size() == 1) {  // the usual ">": a run of one byte
+    while (count < line.size() && line[count] == refs[0]) ++count;
+    line.remove_prefix(count);
+  } else if (!refs.empty()) {
+    while (line.size() >= refs.size() && line.substr(0, refs.size()) == refs) {
+      line.remove_prefix(refs.size());
+      ++count;
+    }
+  }
+  return count;
+}
 
 }  // namespace quillo::preprocess

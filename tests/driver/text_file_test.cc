@@ -44,12 +44,13 @@ TEST(TextFileRead, CtrlZEndsTheData) {
 
 TEST(TextFileRead, LongLinesArriveWholeAcrossBlocks) {
   std::string big(1'000'000, 'x');
-  big[262143] = '\r';  // a CR at the end of a read block, its LF in the next
-  big[262144] = '\n';
+  const std::size_t block = kReadBlock * 3;
+  big[block - 1] = '\r';  // a CR at the end of a read block, its LF in the next
+  big[block] = '\n';
   Lines lines = readAll(big + "\r\n");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].size(), 262143u);
-  EXPECT_EQ(lines[1].size(), 1'000'000u - 262145u);
+  EXPECT_EQ(lines[0].size(), block - 1);
+  EXPECT_EQ(lines[1].size(), 1'000'000u - block - 1);
 }
 
 TEST(TextFileRead, ManyLinesOfMixedEndsAcrossBlocks) {

@@ -76,7 +76,7 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
     text::CharTable table;
     text::useList(table, re);
     std::array<std::uint8_t, 65536> stops;
-    plainRunStops(table, stops);
+    plainPairTable(table, stops);
     std::size_t start = rng() % (line.size() + 1);
     std::size_t room = rng() % 20;
     // Reference: token by token from `start` (a token boundary or not, the
