@@ -34,13 +34,8 @@ Loaded loadIni(const std::string& bytes, bool format = false) {
     r.exitCode = e.code;
   }
   r.settings = p.settings;
-  std::string text;
-  std::fseek(err, 0, SEEK_SET);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) text.append(buf, n);
+  r.messages = messageLines(testing::contentsOf(err));
   std::fclose(err);
-  r.messages = messageLines(text);
   return r;
 }
 

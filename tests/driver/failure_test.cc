@@ -66,11 +66,7 @@ Outcome runWithFault(const Workspace& ws, const Scenario& s, FaultOp op, long nt
   int code = runProgram(program);
   bool fired = platform::faultPlan().fired;
   platform::disarmFaults();
-  Outcome o{code, "", fired};
-  std::fseek(err, 0, SEEK_SET);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) o.err.append(buf, n);
+  Outcome o{code, testing::contentsOf(err), fired};
   std::fclose(err);
   return o;
 }
@@ -169,11 +165,8 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 203);
-  std::fseek(err, 0, SEEK_SET);
-  char buf[256] = {};
-  std::size_t n = std::fread(buf, 1, sizeof buf - 1, err);
+  EXPECT_EQ(testing::contentsOf(err), "quillo: out of memory\n\r");
   std::fclose(err);
-  EXPECT_EQ(std::string(buf, n), "quillo: out of memory\n\r");
 }
 #endif
 

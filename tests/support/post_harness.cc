@@ -39,10 +39,7 @@ PostResult postprocessText(const std::string& reply, const Tweak& tweak,
   if (ws.exists("reply.txt")) r.output = ws.read("reply.txt");
   r.errorLogKept = ws.exists("reply.err");
   if (r.errorLogKept) r.errorLog = ws.read("reply.err");
-  std::fseek(err, 0, SEEK_SET);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) r.console.append(buf, n);
+  r.console = contentsOf(err);
   std::fclose(err);
   return r;
 }

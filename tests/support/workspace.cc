@@ -17,7 +17,7 @@
 namespace quillo::testing {
 namespace {
 
-std::string slurp(int fd) {
+std::string readFd(int fd) {
   std::string out;
   ::lseek(fd, 0, SEEK_SET);
   char buf[65536];
@@ -27,6 +27,11 @@ std::string slurp(int fd) {
 }
 
 }  // namespace
+
+std::string contentsOf(std::FILE* file) {
+  std::fflush(file);
+  return readFd(::fileno(file));
+}
 
 Workspace::Workspace() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "quillo-test-XXXXXX").string();
@@ -86,8 +91,8 @@ RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& a
   driver::Program program = driver::makeProgram(params, console, cwd);
   RunResult r;
   r.code = driver::runProgram(program);
-  r.out = slurp(console.outFd);
-  r.err = slurp(console.errFd);
+  r.out = readFd(console.outFd);
+  r.err = readFd(console.errFd);
   std::fclose(out);
   std::fclose(err);
   return r;
@@ -112,8 +117,8 @@ RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args
   ::waitpid(pid, &status, 0);
   RunResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = slurp(::fileno(out));
-  r.err = slurp(::fileno(err));
+  r.out = readFd(::fileno(out));
+  r.err = readFd(::fileno(err));
   std::fclose(out);
   std::fclose(err);
   return r;

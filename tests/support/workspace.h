@@ -3,6 +3,7 @@
 // runProgram) or as the built executable.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& a
 // Runs the built executable in `cwd` with host (UTF-8) arguments.
 RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args,
                     const std::string& binary = QUILLO_BINARY);
+
+// Everything written to a temporary file (tmpfile) so far.
+std::string contentsOf(std::FILE* file);
 
 // Splits console output of messages (each ended by LF CR) into lines.
 std::vector<std::string> messageLines(const std::string& err);
