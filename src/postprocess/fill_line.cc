@@ -29,12 +29,7 @@ void fillLine(PostRun& run) {
   const config::FormatSettings& f = run.program.settings.format;
   PostState& s = run.state;
   text::useList(run.lineHead, f.rs);
-  text::useList(run.lineEnd, f.re);
-  if (!run.plainPairsBuilt || run.lineEndSource != f.re) {
-    plainPairTable(run.lineEnd, *run.plainPairs);
-    run.lineEndSource = f.re;
-    run.plainPairsBuilt = true;
-  }
+  if (text::useList(run.lineEnd, f.re)) plainPairTable(run.lineEnd, *run.plainPairs);
 
   std::string& prefix = run.prefix;
   std::string& line = run.building;

@@ -38,8 +38,6 @@ struct PostRun {
   // Kinsoku tables for the current rs and re, and fillLine's scratch.
   text::CharTable lineHead;
   text::CharTable lineEnd;
-  std::string lineEndSource;  // the list plainPairs was made for
-  bool plainPairsBuilt = false;
   std::unique_ptr<std::array<std::uint8_t, 65536>> plainPairs =
       std::make_unique<std::array<std::uint8_t, 65536>>();
   std::string building;

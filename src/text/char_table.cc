@@ -4,8 +4,8 @@
 
 namespace quillo::text {
 
-void useList(CharTable& table, std::string_view list) {
-  if (table.built && table.source == list) return;
+bool useList(CharTable& table, std::string_view list) {
+  if (table.built && table.source == list) return false;
   table.source.assign(list);
   table.single.reset();
   table.pairs->fill(0);
@@ -21,6 +21,7 @@ void useList(CharTable& table, std::string_view list) {
     }
   }
   table.built = true;
+  return true;
 }
 
 bool contains(const CharTable& table, std::string_view token) {

@@ -22,8 +22,9 @@ struct CharTable {
       std::make_unique<std::array<std::uint8_t, 65536>>();
 };
 
-// Makes `table` describe `list`; cheap when it already does.
-void useList(CharTable& table, std::string_view list);
+// Makes `table` describe `list`; cheap when it already does. True when it
+// had to rebuild the table.
+bool useList(CharTable& table, std::string_view list);
 
 bool contains(const CharTable& table, std::string_view token);
 

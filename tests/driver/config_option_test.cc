@@ -66,6 +66,9 @@ TEST(ConfigurationOption, IniForms) {
   for (const char* option : {"-ini", "-INI", "/Ini"}) {
     EXPECT_EQ(formattedWith(ws, option, program), "abcd\r\nefgh\r\n") << option;
   }
+  // Without a program path, quillow.ini is looked for under its name alone.
+  ws.write("quillow.ini", "Return1=6\n");
+  EXPECT_EQ(formattedWith(ws, "-ini", ""), "abcd\r\nefgh\r\n");
   ws.write("MINE.INI", "Return1=6\n");
   ws.write("mine.cfg", "Return1=6\n");
   ws.makeDir("cfg");

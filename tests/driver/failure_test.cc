@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/file_helpers.h"
 #include "driver/program.h"
 #include "platform/faults.h"
 #include "support/sjis.h"
@@ -169,6 +170,39 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
   std::fclose(err);
 }
 #endif
+
+// A closed output pipe is a write failure (EPIPE), not a silent death.
+TEST(Failures, ClosedPipeEndsWithEpipe) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  std::FILE* err = std::tmpfile();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(::fileno(err), 2);
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EPIPE);
+  EXPECT_EQ(messageLines(testing::contentsOf(err)).size(), 1u);
+  std::fclose(err);
+}
+
+TEST(Failures, DeletingAMissingFileDoesNothing) {
+  Workspace ws;
+  EXPECT_NO_THROW(deleteIfEmpty(ws.path("missing.err"), "MISSING.ERR"));
+  ws.write("one.err", "x");
+  deleteIfEmpty(ws.path("one.err"), "ONE.ERR");
+  EXPECT_TRUE(ws.exists("one.err"));
+  ws.write("empty.err", "");
+  deleteIfEmpty(ws.path("empty.err"), "EMPTY.ERR");
+  EXPECT_FALSE(ws.exists("empty.err"));
+}
 
 TEST(Failures, FullDeviceAndDirectoryInput) {
   Workspace ws;
