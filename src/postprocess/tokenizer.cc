@@ -66,10 +66,14 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 }  // namespace
 
 void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs) {
-  for (unsigned pair = 0; pair < 65536; ++pair) {
-    plainPairs[pair] = text::isLeadByte(static_cast<unsigned char>(pair >> 8)) && pair != 0x8140 &&
-                       !(*lineEnd.pairs)[pair];
+  const std::array<std::uint8_t, 65536>& inList = *lineEnd.pairs;
+  for (unsigned lead = 0; lead < 256; ++lead) {
+    std::uint8_t* row = plainPairs.data() + lead * 256;
+    const std::uint8_t* listed = inList.data() + lead * 256;
+    bool isLead = text::isLeadByte(static_cast<unsigned char>(lead));
+    for (unsigned second = 0; second < 256; ++second) row[second] = isLead & !listed[second];
   }
+  plainPairs[0x8140] = 0;  // the full-width space expands
 }
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
