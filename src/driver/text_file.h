@@ -44,19 +44,19 @@ std::string_view readLineSlow(TextFile& file, std::string& scratch);
 inline const char* findLineStop(const char* p, const char* end) {
 #if defined(__SSE2__)
   static_assert(kReadSlack >= 32);
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), sub = _mm_set1_epi8('\x1A');
-  auto stops = [&](const char* at) {
+  // CR, LF and Ctrl-Z are all at most 0x1A: find such bytes (a byte minus
+  // 0x1A, saturated, is 0), then look at each.
+  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
+  auto controls = [&](const char* at) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, sub));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
   };
   for (; p < end; p += 32) {
     // Two 16-byte steps at a time; the second may look past end (slack).
-    unsigned mask = stops(p) | stops(p + 16) << 16;
-    if (mask != 0) {
-      const char* stop = p + __builtin_ctz(mask);
-      return stop < end ? stop : end;
+    for (unsigned mask = controls(p) | controls(p + 16) << 16; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctz(mask);
+      if (at >= end) return end;
+      if (*at == '\r' || *at == '\n' || *at == '\x1A') return at;
     }
   }
   return end;

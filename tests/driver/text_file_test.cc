@@ -34,6 +34,12 @@ TEST(TextFileRead, LineEnds) {
   EXPECT_EQ(readAll("a\n\rb"), (Lines{"a", "", "b"}));      // LF then CR: two ends
   EXPECT_EQ(readAll("\r\n"), (Lines{""}));
   EXPECT_EQ(readAll(std::string("a\0b\r\n", 5)), (Lines{std::string("a\0b", 3)}));
+  // Other control bytes, and bytes that differ from a line end by a bit,
+  // are data, at every offset of a scan.
+  for (std::size_t lead = 0; lead < 40; ++lead) {
+    std::string data = std::string(lead, 'x') + "\t\x01\x0B\x0C\x0E\x19\x1B\x8D\x8A\x9A\xFF";
+    EXPECT_EQ(readAll(data + "\r\n" + data), (Lines{data, data})) << lead;
+  }
 }
 
 TEST(TextFileRead, CtrlZEndsTheData) {
