@@ -127,6 +127,10 @@ std::string siblingPath(const std::string& hostDir, const std::string& inputHost
   std::string name = dos.substr(0, dot);
   name.append(extension);
   if (text::toLowerSjis(dos) == dos) name = text::toLowerSjis(name);
+  // A configured extension is part of one name: one that would reach into
+  // another directory names no file that can be created. ("/" and NUL are
+  // never the second byte of a character; a backslash may be.)
+  if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return {};
   std::string host = dosToHost(name);
   if (!existsOnHost(joinHost(hostDir, host))) {
     std::string match;

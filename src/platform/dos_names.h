@@ -30,7 +30,7 @@ std::string shortForm(std::string_view name);
 // Host path of a file to create in `hostDir`, named after the input's host
 // name up to its first "." and `extension`: lower case when the input's name
 // has no upper-case letter; an existing entry that differs only in case is
-// reused under its own name.
+// reused under its own name. Empty when the extension holds a "/".
 std::string siblingPath(const std::string& hostDir, const std::string& inputHostName,
                         std::string_view extension);
 

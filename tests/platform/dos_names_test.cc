@@ -63,6 +63,11 @@ TEST(SiblingPath, NamesOutputsAfterTheInput) {
   EXPECT_EQ(siblingPath(ws.dir, "Mail.txt", ".OUT"), ws.dir + "/Mail.OUT");
   ws.write("Reply.Txt", "old");
   EXPECT_EQ(siblingPath(ws.dir, "reply.mpp", ".TXT"), ws.dir + "/Reply.Txt");
+  // An extension cannot lead into another directory.
+  EXPECT_EQ(siblingPath(ws.dir, "reply.mpp", "/../"), "");
+  // A character whose second byte is a backslash is no separator; the new
+  // name goes out in UTF-8, where it converts.
+  EXPECT_EQ(siblingPath(ws.dir, "\x95\x5C.mpp", ".TXT"), ws.dir + "/表.txt");
 }
 
 }  // namespace
