@@ -7,7 +7,9 @@
 namespace quillo::driver {
 namespace {
 
-std::vector<std::string> readAll(const std::string& bytes) {
+// Every line of `bytes`, read line by line or, with `bulk`, taking whole
+// CR LF lines from the block where it can (as pre-processing does).
+std::vector<std::string> readAll(const std::string& bytes, bool bulk = false) {
   testing::Workspace ws;
   ws.write("f", bytes);
   TextFile f;
@@ -17,9 +19,17 @@ std::vector<std::string> readAll(const std::string& bytes) {
   std::vector<std::string> lines;
   std::string scratch;
   while (!atEnd(f)) {
+    if (bulk) {
+      forEachBufferedCrLfLine(f, [&](std::string_view line) {
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        lines.emplace_back(line.substr(0, line.size() - 2));
+      });
+      if (atEnd(f)) break;
+    }
     lines.emplace_back(readLine(f, scratch));
   }
   closeFile(f);
+  EXPECT_TRUE(bulk || lines == readAll(bytes, true)) << "bulk reading differs";
   return lines;
 }
 
