@@ -1,6 +1,7 @@
 #include "postprocess/tokenizer.h"
 
 #include <array>
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -66,15 +67,23 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 }  // namespace
 
 void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs) {
-  const std::array<std::uint8_t, 65536>& inList = *lineEnd.pairs;
-  for (unsigned lead = 0; lead < 256; ++lead) {
-    std::uint8_t* row = plainPairs.data() + lead * 256;
-    const std::uint8_t* listed = inList.data() + lead * 256;
-    bool isLead = text::isLeadByte(static_cast<unsigned char>(lead));
-    for (unsigned second = 0; second < 256; ++second) row[second] = isLead & !listed[second];
+  const std::array<std::uint8_t, 65536>& inList = *lineEnd.pairs;  // index first * 256 + second
+  for (unsigned first = 0; first < 256; ++first) {
+    bool isLead = text::isLeadByte(static_cast<unsigned char>(first));
+    for (unsigned second = 0; second < 256; ++second) {
+      plainPairs[first + 256 * second] = isLead & !inList[first * 256 + second];
+    }
   }
-  plainPairs[0x8140] = 0;  // the full-width space expands
+  plainPairs[0x81 + 256 * 0x40] = 0;  // the full-width space expands
 }
+
+namespace {
+
+// Two bytes as one little-endian number, the index into a plain-pair table
+// (one 16-bit load on the usual machines).
+inline unsigned pairAt(const unsigned char* p) { return p[0] | p[1] << 8; }
+
+}  // namespace
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const text::CharTable& lineEnd, const std::uint8_t* plainPairs) {
@@ -89,8 +98,8 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
       // The common case in Japanese text: a run of two-byte characters,
       // each fitting only while p + 2 <= limit (limit <= end, so a lead
       // byte that ends the line stops the run too).
-      while (limit - p >= 4 && plainPairs[p[0] << 8 | p[1]] && plainPairs[p[2] << 8 | p[3]]) p += 4;
-      while (limit - p >= 2 && plainPairs[p[0] << 8 | p[1]]) p += 2;
+      while (limit - p >= 4 && plainPairs[pairAt(p)] && plainPairs[pairAt(p + 2)]) p += 4;
+      while (limit - p >= 2 && plainPairs[pairAt(p)]) p += 2;
       if (p >= limit || kClasses[*p] == kLead) break;
     } else if (kind == kWord) {
       const unsigned char* next = p + 1;

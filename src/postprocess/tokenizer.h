@@ -28,8 +28,9 @@ Token nextToken(std::string_view line, std::size_t& position);
 // place unchanged, one after the other: at most `room` bytes, no token in
 // `lineEnd`, no TAB or full-width space (they expand) and no "@" token.
 // Lets filling copy such runs whole instead of token by token.
-// `plainPairs` holds, per two bytes, 1 for a two-byte character that is
-// placed unchanged (see plainPairTable).
+// `plainPairs` holds, per two bytes a and b at index a + 256 * b (the two
+// bytes read as one little-endian number), 1 for a two-byte character that
+// is placed unchanged (see plainPairTable).
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const text::CharTable& lineEnd, const std::uint8_t* plainPairs);
 
