@@ -72,12 +72,6 @@ std::string_view readLineSlow(TextFile& f, std::string& scratch) {
 }
 
 void writeTextSlow(TextFile& f, std::string_view text) {
-  if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
-  if (text.size() <= kWriteBlock - f.size) {
-    std::memcpy(f.block.get() + f.size, text.data(), text.size());
-    f.size += text.size();
-    return;
-  }
   flush(f);
   if (text.size() >= kWriteBlock) {
     platform::writeHost(f.file, text.data(), text.size());

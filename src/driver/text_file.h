@@ -108,8 +108,10 @@ inline void forEachBufferedCrLfLine(TextFile& file, Handle&& handle) {
   file.pos = static_cast<std::size_t>(p - file.block.get());
 }
 
+// The text does not fit behind the pending output: write that out first.
 void writeTextSlow(TextFile& file, std::string_view text);
 
+// Call only on a file opened for writing (which has its block).
 inline void writeText(TextFile& file, std::string_view text) {
   if (text.size() <= kWriteBlock - file.size) {
     std::memcpy(file.block.get() + file.size, text.data(), text.size());
@@ -120,6 +122,5 @@ inline void writeText(TextFile& file, std::string_view text) {
 }
 
 inline void writeLineEnd(TextFile& file) { writeText(file, "\r\n"); }
-
 
 }  // namespace quillo::driver

@@ -1,7 +1,6 @@
 #include "postprocess/tokenizer.h"
 
 #include <array>
-#include <cstring>
 
 #include "text/sjis.h"
 
@@ -64,6 +63,10 @@ constexpr std::array<ByteClass, 256> makeClasses() {
 }
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
+// Two bytes as one little-endian number, the index into a plain-pair table
+// (one 16-bit load on the usual machines).
+inline unsigned pairAt(const unsigned char* p) { return p[0] | p[1] << 8; }
+
 }  // namespace
 
 void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs) {
@@ -76,14 +79,6 @@ void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 655
   }
   plainPairs[0x81 + 256 * 0x40] = 0;  // the full-width space expands
 }
-
-namespace {
-
-// Two bytes as one little-endian number, the index into a plain-pair table
-// (one 16-bit load on the usual machines).
-inline unsigned pairAt(const unsigned char* p) { return p[0] | p[1] << 8; }
-
-}  // namespace
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const text::CharTable& lineEnd, const std::uint8_t* plainPairs) {

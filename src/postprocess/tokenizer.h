@@ -6,10 +6,10 @@
 // a token never passes the end of the line.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/char_table.h"
 

@@ -69,6 +69,9 @@ TEST(Preprocess, EdgeCases) {
 TEST(Preprocess, LongLinesAndManyLines) {
   std::string line(100'000, 'x');
   EXPECT_EQ(preprocessed(">" + line + "\r\n"), crlf({"@~2", line}));
+  // Longer than the write block: written straight through.
+  std::string huge(3'000'000, 'y');
+  EXPECT_EQ(preprocessed("a\r\n" + huge + "\r\nb\r\n"), crlf({"@~1", "a", huge, "b"}));
   std::string mail;
   for (int i = 0; i < 10'000; ++i) mail += "line\n";
   std::string out = preprocessed(mail);
