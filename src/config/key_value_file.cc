@@ -31,12 +31,12 @@ void addKeyValueLine(std::string_view line, char commentChar, char separatorChar
   list.nodes.push_back(std::move(node));
 }
 
-bool loadKeyValueFile(driver::Program& program, const std::string& name, char commentChar,
+bool loadKeyValueFile(driver::Program& program, const ConfigName& name, char commentChar,
                       char separatorChar, KeyValueList& list) {
-  if (name.empty()) return false;
-  auto host = platform::resolveDosName(name, program.workingDirectory);
+  if (name.dos.empty()) return false;
+  auto host = platform::resolveGivenName(name.dos, name.host, program.workingDirectory);
   driver::TextFile file;
-  if (!driver::openForReadQuiet(program, file, name, host ? *host : std::string())) return false;
+  if (!driver::openForReadQuiet(program, file, name.dos, host ? *host : std::string())) return false;
   list.nodes.clear();
   std::string scratch;
   while (!driver::atEnd(file)) {

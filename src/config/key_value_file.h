@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillo::driver {
@@ -25,9 +26,19 @@ struct KeyValueList {
   std::vector<KeyValueNode> nodes;
 };
 
+// A configuration file's name as given: in DOS form, and in the host's own
+// bytes ("" when it has none), which is looked for first.
+struct ConfigName {
+  ConfigName(std::string dosName, std::string hostName = {})
+      : dos(std::move(dosName)), host(std::move(hostName)) {}
+  ConfigName(const char* dosName) : dos(dosName) {}
+  std::string dos;
+  std::string host;
+};
+
 // False, silently, when the name is empty or the file cannot be opened.
 // The name resolves through the host layer from the working directory.
-bool loadKeyValueFile(driver::Program& program, const std::string& name, char commentChar,
+bool loadKeyValueFile(driver::Program& program, const ConfigName& name, char commentChar,
                       char separatorChar, KeyValueList& list);
 
 // Parses one line into `list` by the rules above.

@@ -62,7 +62,7 @@ void applyExtension(const KeyValueList& list, std::string_view key, std::string&
   if (hasKey(list, key)) field = storedExtension(valueOf(list, key));
 }
 
-void load(driver::Program& program, const std::string& name, char commentChar,
+void load(driver::Program& program, const ConfigName& name, char commentChar,
           const KeyTable& keys) {
   Settings& settings = program.settings;
   loadDefaults(settings);
@@ -96,11 +96,11 @@ void load(driver::Program& program, const std::string& name, char commentChar,
 
 }  // namespace
 
-void loadFormatFile(driver::Program& program, const std::string& name) {
+void loadFormatFile(driver::Program& program, const ConfigName& name) {
   load(program, name, '*', kFormatKeys);
 }
 
-void loadIniFile(driver::Program& program, const std::string& name) {
+void loadIniFile(driver::Program& program, const ConfigName& name) {
   load(program, name, '[', kIniKeys);
 }
 

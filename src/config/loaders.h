@@ -7,13 +7,15 @@
 
 #include <string>
 
+#include "config/key_value_file.h"
+
 namespace quillo::driver {
 struct Program;
 }
 
 namespace quillo::config {
 
-void loadFormatFile(driver::Program& program, const std::string& name);
-void loadIniFile(driver::Program& program, const std::string& name);
+void loadFormatFile(driver::Program& program, const ConfigName& name);
+void loadIniFile(driver::Program& program, const ConfigName& name);
 
 }  // namespace quillo::config

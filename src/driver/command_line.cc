@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <cstring>
+
 #include "driver/config_option.h"
 #include "driver/messages.h"
 #include "driver/usage_text.h"
@@ -25,14 +27,17 @@ void printUsage(const Program& program) {
   platform::writeOutput(program.console, text);
 }
 
-// Sets InputPath from the parameter; returns the input's extension.
-std::string setInputPath(Program& program, const std::string& parameter) {
-  std::string expanded = expandPath(parameter, program.drives).substr(0, kPathCapacity);
-  SplitPath parts = splitPath(expanded);
+constexpr std::string_view kNoWorkingDirectory = "quillo: cannot determine the working directory: ";
+
+// Sets InputPath from parameter `index`; returns the input's extension. A
+// name is never cut: one too long for the host names no file.
+std::string setInputPath(Program& program, std::size_t index) {
+  const std::string& parameter = program.params[index];
+  SplitPath parts = splitPath(expandPath(parameter, program.drives));
   InputPath& input = program.inputPath;
   input.directory = parts.directory;
   input.fileName = parts.name + parts.extension;
-  auto host = platform::resolveDosName(parameter, program.workingDirectory);
+  auto host = platform::resolveGivenName(parameter, program.hostParams[index], program.workingDirectory);
   input.hostFile = host ? *host : std::string();
   input.hostDirectory = host ? platform::hostDirName(*host) : std::string();
   return parts.extension;
@@ -62,13 +67,18 @@ void parseCommandLine(Program& program) {
     printUsage(program);
     throw platform::ProgramExit{0};
   }
+  // Nothing is looked up relative to a directory that cannot be known.
+  if (program.workingDirectory.empty()) {
+    printMessage(program.console, std::string(kNoWorkingDirectory) + std::strerror(program.workingDirectoryError));
+    throw platform::ProgramExit{3};
+  }
   std::size_t expected = applyConfigurationOption(program);
   config::snapshotFormat(program.settings, program.savedFormat);
   if (given != expected) {
     printMessage(program.console, given > expected ? kTooMany : kTooFew);
     throw platform::ProgramExit{1};
   }
-  std::string extension = setInputPath(program, params[expected]);
+  std::string extension = setInputPath(program, expected);
   const config::ExtensionSettings& ext = program.settings.extensions;
   if (extension == ext.PriFileInExt) {
     program.mode = ProcessingMode::Preprocessing;

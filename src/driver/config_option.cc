@@ -1,8 +1,11 @@
 #include "driver/config_option.h"
 
+#include <algorithm>
+
 #include "config/loaders.h"
 #include "driver/command_line.h"
 #include "driver/dos_path.h"
+#include "platform/dos_names.h"
 #include "text/sjis.h"
 
 namespace quillo::driver {
@@ -22,18 +25,25 @@ std::string directoryOf(std::string_view path) {
 std::size_t applyConfigurationOption(Program& program) {
   const std::string& option = program.params[1];
   const std::string& self = program.params[0];
+  // The same name in the host's bytes: the option's own letters are ASCII.
+  const std::string& hostOption = program.hostParams[1];
+  const std::string& hostSelf = program.hostParams[0];
   std::string lowered = text::toLowerSjis(option);
   if (matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
-    config::loadFormatFile(program, option.substr(2));
+    config::loadFormatFile(program, {option.substr(2), hostOption.substr(2)});
     return 2;
   }
   if (matchOption("-ini,/ini", lowered) != 0) {
-    config::loadIniFile(program, driveOf(self) + directoryOf(self) + "quillow.ini");
+    std::string hostIni = hostSelf.rfind('/', 0) == 0 ? platform::hostDirName(hostSelf) + "/quillow.ini" : "";
+    config::loadIniFile(program, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni});
     return 2;
   }
   if (matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
-    std::string name = option.substr(5);
-    if (name.find('.') == std::string::npos) name += ".INI";
+    config::ConfigName name{option.substr(5), hostOption.substr(std::min<std::size_t>(5, hostOption.size()))};
+    if (name.dos.find('.') == std::string::npos) {
+      name.dos += ".INI";
+      name.host += ".INI";
+    }
     config::loadIniFile(program, name);
     return 2;
   }

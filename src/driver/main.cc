@@ -3,10 +3,14 @@
 #include <new>
 
 #include "driver/program.h"
+#include "platform/host_env.h"
+#include "platform/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
+  quillo::platform::ensureStandardDescriptors();
   // A closed output pipe must be a write failure (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  quillo::platform::installInterruptCleanup();
   try {
     quillo::driver::Program program = quillo::driver::processProgram(argc, argv);
     return quillo::driver::runProgram(program);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "driver/command_line.h"
+#include "platform/encoding.h"
 #include "platform/host_env.h"
 #include "platform/io_failure.h"
 #include "postprocess/postprocess.h"
@@ -20,22 +21,38 @@ void report(const Program& program, const std::string& line) {
 }  // namespace
 
 Program makeProgram(std::vector<std::string> params, platform::Console console,
-                    std::string workingDirectory) {
+                    std::string workingDirectory, std::vector<std::string> hostParams) {
   Program program;
   program.params = std::move(params);
   if (program.params.empty()) program.params.emplace_back();
+  if (hostParams.size() != program.params.size()) {
+    hostParams.clear();
+    for (const std::string& p : program.params) hostParams.push_back(platform::dosToHost(p));
+  }
+  program.hostParams = std::move(hostParams);
   program.console = console;
-  program.drives.currentDrive = 'C';
-  program.drives.currentDirectories['C'] = platform::dosCurrentDirectory(workingDirectory);
+  if (workingDirectory.empty()) {
+    program.workingDirectoryError = ENOENT;
+  } else {
+    program.drives.currentDrive = 'C';
+    program.drives.currentDirectories['C'] = platform::dosCurrentDirectory(workingDirectory);
+  }
   program.workingDirectory = std::move(workingDirectory);
   return program;
 }
 
 Program processProgram(int argc, char** argv) {
-  std::vector<std::string> params{platform::dosProgramPath()};
+  std::string self = platform::hostProgramPath();
+  std::vector<std::string> params{platform::dosProgramPath(self)};
   for (std::string& arg : platform::dosArguments(argc, argv)) params.push_back(std::move(arg));
-  return makeProgram(std::move(params), platform::processConsole(),
-                     platform::hostWorkingDirectory());
+  std::vector<std::string> hostParams{self};
+  for (int i = 1; i < argc; ++i) hostParams.emplace_back(argv[i]);
+  std::optional<std::string> cwd = platform::hostWorkingDirectory();
+  int cwdError = errno;
+  Program program = makeProgram(std::move(params), platform::processConsole(), cwd ? *cwd : std::string(),
+                                std::move(hostParams));
+  if (!cwd) program.workingDirectoryError = cwdError;
+  return program;
 }
 
 int runProgram(Program& program) {
@@ -55,7 +72,8 @@ int runProgram(Program& program) {
     } catch (const std::bad_alloc&) {
       platform::writeError(program.console, "quillo: out of memory\n\r");
     }
-    return error;
+    // Codes 1 to 4 have meanings of their own.
+    return error >= 1 && error <= 4 ? EIO : error;
   } catch (const std::bad_alloc&) {
     platform::writeError(program.console, "quillo: out of memory\n\r");
     return 203;

@@ -25,8 +25,11 @@ enum class ProcessingMode { Preprocessing, Postprocessing };
 struct Program {
   // params[0] is the program's own path in DOS form; then the arguments.
   std::vector<std::string> params;
+  // The same parameters in the host's own bytes, which name host files.
+  std::vector<std::string> hostParams;
   platform::Console console;
   std::string workingDirectory;  // host path; the current directory of C:
+  int workingDirectoryError = 0;  // why it is unknown, when it is empty
   DriveContext drives;
 
   config::Settings settings;
@@ -34,18 +37,21 @@ struct Program {
   InputPath inputPath;
   ProcessingMode mode = ProcessingMode::Preprocessing;
 
-  // Files the run has open, so that no created file can be one of them.
+  // Files the run has open or replaces, so that no output replaces a file
+  // the run reads and no include reads an output.
   std::vector<platform::FileIdentity> readFiles;
   std::vector<platform::FileIdentity> writtenFiles;
+  std::vector<std::string> outputPaths;  // final host names of the outputs
 };
 
 // A Program for this process: its arguments, console and working directory.
 Program processProgram(int argc, char** argv);
 
 // A Program with the given parameters (params[0] = program path), console
-// and host working directory, as tests build it.
+// and host working directory ("" when it cannot be known), as tests build
+// it. Without host parameters they are the parameters in host form.
 Program makeProgram(std::vector<std::string> params, platform::Console console,
-                    std::string workingDirectory);
+                    std::string workingDirectory, std::vector<std::string> hostParams = {});
 
 // Start-up, the chosen mode, and the mapping of every ending failure to its
 // exit code and report. Returns the exit code.

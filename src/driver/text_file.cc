@@ -1,5 +1,7 @@
 #include "driver/text_file.h"
 
+#include "platform/replacement_file.h"
+
 namespace quillo::driver {
 namespace {
 
@@ -17,6 +19,7 @@ bool fill(TextFile& f) {
 
 void flush(TextFile& f) {
   if (f.size != 0) platform::writeHost(f.file, f.block.get(), f.size);
+  f.flushed += f.size;
   f.size = 0;
 }
 
@@ -75,6 +78,7 @@ void writeTextSlow(TextFile& f, std::string_view text) {
   flush(f);
   if (text.size() >= kWriteBlock) {
     platform::writeHost(f.file, text.data(), text.size());
+    f.flushed += text.size();
   } else {
     std::memcpy(f.block.get(), text.data(), text.size());
     f.size = text.size();
@@ -83,8 +87,14 @@ void writeTextSlow(TextFile& f, std::string_view text) {
 
 void closeFile(TextFile& f) {
   if (!f.file.isOpen()) return;
-  if (f.forWriting) flush(f);
-  platform::closeHost(f.file);
+  if (f.forWriting) {
+    flush(f);
+    platform::sealReplacement(f.file);
+  } else {
+    platform::closeHost(f.file);
+  }
 }
+
+void publishFile(TextFile& f) { platform::publishReplacement(f.file); }
 
 }  // namespace quillo::driver

@@ -1,9 +1,12 @@
 // Text files. Reading: a line ends at CR LF, a lone CR or a lone LF; the
 // byte 0x1A (Ctrl-Z) or the physical end ends the data; lines of any length
-// arrive whole. Writing: every line end is CR LF. Both directions are
-// buffered in large blocks; a read or write failure raises IoFailure.
+// arrive whole. Writing: every line end is CR LF; a written file is a
+// replacement (platform/replacement_file.h) that takes its name only when
+// published. Both directions are buffered in large blocks; a read or write
+// failure raises IoFailure.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -32,6 +35,7 @@ struct TextFile {
   std::unique_ptr<char[]> block;  // read-ahead, or pending output
   std::size_t size = 0;           // bytes in block
   std::size_t pos = 0;            // next unread byte of block
+  std::uint64_t flushed = 0;      // bytes written out of the block so far
   bool physicalEnd = false;
   bool ctrlZ = false;
 };
@@ -88,8 +92,15 @@ inline std::string_view readLine(TextFile& file, std::string& scratch) {
   return readLineSlow(file, scratch);
 }
 
-// Writes out pending output and closes; a failure raises IoFailure.
+// Closes; a file opened for writing has its pending output written out and
+// is sealed, ready to be published. A failure raises IoFailure.
 void closeFile(TextFile& file);
+
+// Gives a closed written file its final name, replacing any earlier file.
+void publishFile(TextFile& file);
+
+// True when nothing was ever written to the file.
+inline bool isEmpty(const TextFile& file) { return file.flushed == 0 && file.size == 0; }
 
 // Hands `handle` every following line that lies in the read block with its
 // CR LF, the CR LF included, and stops before the first line that does not

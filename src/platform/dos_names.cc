@@ -120,26 +120,39 @@ std::optional<std::string> resolveUnder(const std::string& hostDir, std::string_
   return walk(hostDir, slashesToBackslashes(dosName));
 }
 
+std::optional<std::string> resolveGivenName(std::string_view dosName, const std::string& hostName,
+                                            const std::string& cwdHost) {
+  if (!hostName.empty() && hostName.find('\0') == std::string::npos) {
+    std::string path = hostName[0] == '/' ? hostName : joinHost(cwdHost, hostName);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return path;
+  }
+  return resolveDosName(dosName, cwdHost);
+}
+
 std::string siblingPath(const std::string& hostDir, const std::string& inputHostName,
                         std::string_view extension) {
-  std::string dos = hostToDos(inputHostName);
-  std::size_t dot = dos.find('.');
-  std::string name = dos.substr(0, dot);
-  name.append(extension);
-  if (text::toLowerSjis(dos) == dos) name = text::toLowerSjis(name);
+  // The new name keeps the input's own bytes; only the extension is added,
+  // in the input name's encoding.
+  bool utf8 = isUtf8(inputHostName);
+  std::string ext(extension);
+  if (text::toLowerSjis(hostToDos(inputHostName)) == hostToDos(inputHostName)) ext = text::toLowerSjis(ext);
   // A configured extension is part of one name: one that would reach into
-  // another directory names no file that can be created. ("/" and NUL are
-  // never the second byte of a character; a backslash may be.)
-  if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return {};
-  std::string host = dosToHost(name);
-  if (!existsOnHost(joinHost(hostDir, host))) {
+  // another directory names no file that can be created.
+  if (ext.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return {};
+  std::string name = inputHostName.substr(0, inputHostName.find('.')) + (utf8 ? dosToHost(ext) : ext);
+  if (!existsOnHost(joinHost(hostDir, name))) {
+    std::string dos = hostToDos(name);
     std::string match;
     for (const std::string& entry : listEntries(hostDir)) {
-      if (equalIgnoringCase(hostToDos(entry), name) && (match.empty() || entry < match)) match = entry;
+      if (isUtf8(entry) == utf8 && equalIgnoringCase(hostToDos(entry), dos) &&
+          (match.empty() || entry < match)) {
+        match = entry;
+      }
     }
-    if (!match.empty()) host = match;
+    if (!match.empty()) name = match;
   }
-  return joinHost(hostDir, host);
+  return joinHost(hostDir, name);
 }
 
 std::string hostBaseName(const std::string& hostPath) {

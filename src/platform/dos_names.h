@@ -20,6 +20,11 @@ inline constexpr std::size_t kMaxPath = 4096;
 // `cwdHost` (the host working directory).
 std::optional<std::string> resolveDosName(std::string_view dosName, const std::string& cwdHost);
 
+// A name given on the command line, in both forms: the host file its own
+// bytes name, when there is one; otherwise as resolveDosName finds it.
+std::optional<std::string> resolveGivenName(std::string_view dosName, const std::string& hostName,
+                                            const std::string& cwdHost);
+
 // A name taken relative to `hostDir` whatever it begins with (includes).
 std::optional<std::string> resolveUnder(const std::string& hostDir, std::string_view dosName);
 
@@ -28,9 +33,10 @@ std::optional<std::string> resolveUnder(const std::string& hostDir, std::string_
 std::string shortForm(std::string_view name);
 
 // Host path of a file to create in `hostDir`, named after the input's host
-// name up to its first "." and `extension`: lower case when the input's name
-// has no upper-case letter; an existing entry that differs only in case is
-// reused under its own name. Empty when the extension holds a "/".
+// name, in its own bytes, up to its first "." and `extension` (in the name's
+// encoding): lower case when the input's name has no upper-case letter; an
+// existing entry of the same encoding that differs only in case is reused
+// under its own name. Empty when the extension holds a "/".
 std::string siblingPath(const std::string& hostDir, const std::string& inputHostName,
                         std::string_view extension);
 

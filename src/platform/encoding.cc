@@ -61,15 +61,26 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
+bool isUtf8(std::string_view s) {
+  static Converter conv("UTF-32LE", "UTF-8");
+  return isAscii(s) || convert(conv, s).has_value();
+}
+
+// A name changes its bytes only where converting it back gives the same
+// bytes, so that no two host names meet in one name on the other side.
 std::string hostToDos(std::string_view s) {
   if (isAscii(s)) return std::string(s);
-  if (auto r = utf8ToSjis(s)) return *r;
+  if (auto r = utf8ToSjis(s)) {
+    if (sjisToUtf8(*r) == s) return *r;
+  }
   return std::string(s);
 }
 
 std::string dosToHost(std::string_view s) {
   if (isAscii(s)) return std::string(s);
-  if (auto r = sjisToUtf8(s)) return *r;
+  if (auto r = sjisToUtf8(s)) {
+    if (utf8ToSjis(*r) == s) return *r;
+  }
   return std::string(s);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/faults.h"
 
 #include <cerrno>
+#include <csignal>
 
 namespace quillo::platform {
 
@@ -14,8 +15,17 @@ bool injectFault(FaultOp op) {
   if (plan.op != op) return false;
   if (++plan.seen != plan.nth) return false;
   plan.fired = true;
+  if (plan.signal != 0) {
+    ::raise(plan.signal);
+    return false;  // a signal that did not end the process changes nothing
+  }
   errno = plan.error;
   return true;
+}
+
+bool& forceNamedTemporaries() {
+  static bool named = false;
+  return named;
 }
 
 }  // namespace quillo::platform

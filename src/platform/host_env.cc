@@ -1,6 +1,9 @@
 #include "platform/host_env.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 #include <string_view>
@@ -26,9 +29,9 @@ std::string hostPathToDos(std::string_view path) {
 
 }  // namespace
 
-std::string hostWorkingDirectory() {
+std::optional<std::string> hostWorkingDirectory() {
   std::string buf(PATH_MAX + 1, '\0');
-  if (::getcwd(buf.data(), buf.size()) == nullptr) return "/";
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return std::nullopt;
   buf.resize(std::char_traits<char>::length(buf.c_str()));
   return buf;
 }
@@ -40,12 +43,26 @@ std::string dosCurrentDirectory(const std::string& hostDir) {
   return hostPathToDos(p);
 }
 
-std::string dosProgramPath() {
+std::string hostProgramPath() {
   std::string buf(PATH_MAX + 1, '\0');
   ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return "";
   buf.resize(static_cast<std::size_t>(n));
-  return "C:" + hostPathToDos(buf);
+  return buf;
+}
+
+std::string dosProgramPath(const std::string& hostPath) {
+  if (hostPath.empty()) return "";
+  return "C:" + hostPathToDos(hostPath);
+}
+
+void ensureStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
 }
 
 std::vector<std::string> dosArguments(int argc, char** argv) {

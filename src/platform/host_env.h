@@ -3,20 +3,27 @@
 // parameter 0, and command-line arguments, all as Shift-JIS.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillo::platform {
 
-// The host working directory.
-std::string hostWorkingDirectory();
+// The host working directory; nullopt (errno set) when it cannot be known.
+std::optional<std::string> hostWorkingDirectory();
 
 // The current directory of C: as DOS reports it: no drive, no leading
 // backslash, "" for the root.
 std::string dosCurrentDirectory(const std::string& hostDir);
 
-// "C:" and the absolute host path of the running program, in DOS form.
-std::string dosProgramPath();
+// The absolute host path of the running program, or "" when unknown.
+std::string hostProgramPath();
+// "C:" and that path in DOS form ("" when unknown).
+std::string dosProgramPath(const std::string& hostPath);
+
+// Opens /dev/null on whichever of standard input, output and error is
+// closed, so that no file the run opens can take their place.
+void ensureStandardDescriptors();
 
 // argv[1..] converted to Shift-JIS where they are valid UTF-8.
 std::vector<std::string> dosArguments(int argc, char** argv);

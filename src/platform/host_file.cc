@@ -8,44 +8,58 @@
 #include <utility>
 
 #include "platform/faults.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/io_failure.h"
 
 namespace quillo::platform {
 
+namespace {
+
+void release(HostFile& f) {
+  if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
+  if (!f.tempPath.empty()) {
+    InterruptsBlocked blocked;
+    ::unlink(f.tempPath.c_str());
+    unregisterTemporary(std::exchange(f.cleanupSlot, -1));
+    f.tempPath.clear();
+  }
+}
+
+}  // namespace
+
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), dosName(std::move(other.dosName)) {}
+    : fd(std::exchange(other.fd, -1)),
+      dosName(std::move(other.dosName)),
+      finalPath(std::move(other.finalPath)),
+      tempPath(std::exchange(other.tempPath, {})),
+      cleanupSlot(std::exchange(other.cleanupSlot, -1)) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
-    if (fd >= 0) ::close(fd);
+    release(*this);
     fd = std::exchange(other.fd, -1);
     dosName = std::move(other.dosName);
+    finalPath = std::move(other.finalPath);
+    tempPath = std::exchange(other.tempPath, {});
+    cleanupSlot = std::exchange(other.cleanupSlot, -1);
   }
   return *this;
 }
 
-HostFile::~HostFile() {
-  if (fd >= 0) ::close(fd);
-}
+HostFile::~HostFile() { release(*this); }
 
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
+                                     ReadKind kind) {
+  bool regularOnly = kind == ReadKind::RegularOnly;
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
     ::close(fd);
     return std::nullopt;
   }
-  HostFile f;
-  f.fd = fd;
-  f.dosName = dosName;
-  return f;
-}
-
-std::optional<HostFile> createHostFile(const std::string& hostPath, const std::string& dosName) {
-  if (injectFault(FaultOp::Create)) return std::nullopt;
-  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::nullopt;
+  if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   HostFile f;
   f.fd = fd;
   f.dosName = dosName;
@@ -91,21 +105,16 @@ std::optional<FileIdentity> identityOf(const HostFile& file) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
-std::optional<FileIdentity> identityOfPath(const std::string& hostPath) {
+std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath) {
   struct stat st;
-  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  if (::lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};
-}
-
-std::optional<long long> sizeOfPath(const std::string& hostPath) {
-  struct stat st;
-  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
-  return static_cast<long long>(st.st_size);
 }
 
 void deleteHostFile(const std::string& hostPath, const std::string& dosName) {
   if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", dosName, errno};
-  if (::unlink(hostPath.c_str()) != 0) throw IoFailure{"delete", dosName, errno};
+  // Gone already (another run removed it, say) is what was asked for.
+  if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) throw IoFailure{"delete", dosName, errno};
 }
 
 }  // namespace quillo::platform

@@ -1,7 +1,8 @@
-// Raw host files: open, create, read, write, close, delete, identity.
-// The only place the program touches file descriptors. Opening and creating
-// report failure to the caller; read, write, close and delete failures raise
-// IoFailure (they end the program), carrying the DOS name for the report.
+// Raw host files: open, read, write, close, delete, identity. With
+// replacement_file.h the only place the program touches file descriptors.
+// Opening reports failure to the caller; read, write, close and delete
+// failures raise IoFailure (they end the program), carrying the DOS name for
+// the report.
 #pragma once
 
 #include <sys/types.h>
@@ -18,10 +19,14 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// An open host file; closes itself (without reporting) if still open.
+// An open host file; closes itself (without reporting) if still open, and
+// removes the named temporary it still owns (see replacement_file.h).
 struct HostFile {
   int fd = -1;
   std::string dosName;
+  std::string finalPath;  // a replacement: the name it takes when published
+  std::string tempPath;   // a replacement's named temporary, until published
+  int cleanupSlot = -1;   // tempPath's registration for interrupts
   HostFile() = default;
   HostFile(HostFile&& other) noexcept;
   HostFile& operator=(HostFile&& other) noexcept;
@@ -31,10 +36,12 @@ struct HostFile {
   bool isOpen() const { return fd >= 0; }
 };
 
-// Opens for reading; a directory or anything unreadable gives nullopt.
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName);
-// Creates or empties for writing.
-std::optional<HostFile> createHostFile(const std::string& hostPath, const std::string& dosName);
+enum class ReadKind { AnyButDirectory, RegularOnly };
+
+// Opens for reading; a directory or anything unreadable gives nullopt, and
+// with RegularOnly also a device, FIFO or socket (never waited for).
+std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
+                                     ReadKind kind = ReadKind::AnyButDirectory);
 
 // Reads up to n bytes; 0 at the end.
 std::size_t readHost(HostFile& file, char* buffer, std::size_t n);
@@ -42,9 +49,9 @@ void writeHost(HostFile& file, const char* data, std::size_t n);
 void closeHost(HostFile& file);
 
 std::optional<FileIdentity> identityOf(const HostFile& file);
-std::optional<FileIdentity> identityOfPath(const std::string& hostPath);
-// Size of the file at hostPath, or nullopt when there is none.
-std::optional<long long> sizeOfPath(const std::string& hostPath);
+// The entry at hostPath itself (a symlink is not followed).
+std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath);
+// Removes the entry; one that is already gone is success.
 void deleteHostFile(const std::string& hostPath, const std::string& dosName);
 
 }  // namespace quillo::platform

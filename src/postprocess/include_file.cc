@@ -12,8 +12,10 @@ namespace {
 bool openInclude(PostRun& run, std::string_view name, driver::TextFile& file) {
   const driver::InputPath& input = run.program.inputPath;
   auto host = platform::resolveUnder(input.hostDirectory, name);
+  // Only a regular file: a device or FIFO could grow the mail without end
+  // or wait for ever.
   return driver::openForReadQuiet(run.program, file, input.directory + std::string(name),
-                                  host ? *host : std::string());
+                                  host ? *host : std::string(), platform::ReadKind::RegularOnly);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // unchanged. "@incl(name)" runs each of its lines through the included-file
 // dispatcher, as part of the reply text; reports inside it name the file
 // (as written, at most 12 bytes) and its own line numbers. Names are taken
-// relative to the main input's directory. A file that cannot be opened (or
-// that is the run's own output or error log) is logged and skipped.
+// relative to the main input's directory. A file that cannot be opened,
+// that is not a regular file (a directory, a device, a FIFO, a socket) or
+// that is the run's own output or error log is logged and skipped.
 #pragma once
 
 #include <string>

@@ -42,9 +42,21 @@ bool postprocess(driver::Program& program) {
   }
   if (run.state.nopMode) logProblem(run, kNopUnterminated);
   driver::closeFile(in);
+  // Both outputs are complete before either replaces an earlier file; a log
+  // that stayed empty replaces nothing and removes an earlier one.
+  bool reported = !driver::isEmpty(run.errorLog);
   driver::closeFile(run.output);
-  driver::closeFile(run.errorLog);
-  driver::deleteIfEmpty(errorLog.hostPath, errorLog.dosName);
+  if (reported) {
+    driver::closeFile(run.errorLog);
+  } else {
+    run.errorLog = driver::TextFile{};
+  }
+  driver::publishFile(run.output);
+  if (reported) {
+    driver::publishFile(run.errorLog);
+  } else {
+    driver::removeFile(errorLog.hostPath, errorLog.dosName);
+  }
   return true;
 }
 

@@ -38,7 +38,16 @@ bool preprocess(driver::Program& program) {
       previous = depth;
       havePrevious = true;
     }
-    if (rest.size() == (withCrLf ? 2 : 0)) havePrevious = false;
+    std::string_view body = withCrLf ? rest.substr(0, rest.size() - 2) : rest;
+    if (body.empty()) havePrevious = false;
+    if (!body.empty() && body[0] == '@' && !text::isBlank(body.back())) {
+      // The sender's line must never act as a directive: one blank at its
+      // end makes it text, and filling removes the blank again.
+      driver::writeText(out, body);
+      driver::writeText(out, " ");
+      driver::writeLineEnd(out);
+      return;
+    }
     driver::writeText(out, rest);
     if (!withCrLf) driver::writeLineEnd(out);
   };
@@ -49,6 +58,7 @@ bool preprocess(driver::Program& program) {
   }
   driver::closeFile(in);
   driver::closeFile(out);
+  driver::publishFile(out);
   return true;
 }
 

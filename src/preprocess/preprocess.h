@@ -2,7 +2,10 @@
 // leading quote strings, and an "@~N" line (N = depth + 1) goes in front of
 // it whenever its depth differs from that of the last "@~" line written; an
 // empty line (after stripping) forgets the depth, so the next line always
-// gets its own "@~" line. One line in, one line out, plus the "@~" lines.
+// gets its own "@~" line. A line that (after stripping) begins with "@" and
+// does not end with a blank or TAB gets one blank at its end, so that no
+// line of a received mail can act as a directive of the reply text. One
+// line in, one line out, plus the "@~" lines.
 #pragma once
 
 #include "driver/program.h"

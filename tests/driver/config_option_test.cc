@@ -127,12 +127,12 @@ TEST(ConfigurationOption, OutputThatNamesTheInputNeverDestroysIt) {
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.err.rfind(sj("ファイルが書き込みで開けませんでした。"), 0), 0u);
   EXPECT_EQ(ws.read("MAIL.TXT"), "> keep me\r\n");
-  // The error log named like the output: the output stays empty, nothing mixed.
+  // The error log named like the output: neither is written, nothing mixed.
   ws.write("err.ini", "ErrorFileOutExt=.txt\n");
   ws.write("reply.mpp", "text\r\n");
   EXPECT_EQ(runBinary(ws.dir, {"-ini:err.ini", "reply.mpp"}).code, 3);
   EXPECT_EQ(ws.read("reply.mpp"), "text\r\n");
-  EXPECT_EQ(ws.read("reply.txt"), "");
+  EXPECT_FALSE(ws.exists("reply.txt"));
 }
 
 }  // namespace

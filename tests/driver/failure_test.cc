@@ -1,6 +1,7 @@
 // Every point where a run can fail, made to fail: each read, write, close,
 // create, delete and allocation of representative runs in turn. The run must
 // end with the failure's code and its one report, and lose nothing.
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,25 +194,39 @@ TEST(Failures, ClosedPipeEndsWithEpipe) {
   std::fclose(err);
 }
 
-TEST(Failures, DeletingAMissingFileDoesNothing) {
+TEST(Failures, RemovingAMissingFileIsSuccess) {
   Workspace ws;
-  EXPECT_NO_THROW(deleteIfEmpty(ws.path("missing.err"), "MISSING.ERR"));
+  EXPECT_NO_THROW(removeFile(ws.path("missing.err"), "MISSING.ERR"));
   ws.write("one.err", "x");
-  deleteIfEmpty(ws.path("one.err"), "ONE.ERR");
-  EXPECT_TRUE(ws.exists("one.err"));
-  ws.write("empty.err", "");
-  deleteIfEmpty(ws.path("empty.err"), "EMPTY.ERR");
-  EXPECT_FALSE(ws.exists("empty.err"));
+  removeFile(ws.path("one.err"), "ONE.ERR");
+  EXPECT_FALSE(ws.exists("one.err"));
 }
 
-TEST(Failures, FullDeviceAndDirectoryInput) {
+// A real full device: a small file system of its own, where the mount is
+// allowed. The earlier mail survives whole and nothing else is left.
+TEST(Failures, FullDeviceKeepsTheEarlierOutput) {
   Workspace ws;
-  ws.write("reply.mpp", "text\r\n");
-  ASSERT_EQ(::symlink("/dev/full", ws.path("reply.txt").c_str()), 0);
-  testing::RunResult r = testing::runBinary(ws.dir, {"reply.mpp"});
-  EXPECT_EQ(r.code, ENOSPC);
+  ws.makeDir("small");
+  if (::mount("tmpfs", ws.path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  }
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "filler line number " + std::to_string(i) + "\r\n";
+  ws.write("reply.mpp", big);
+  ws.write("small/reply.mpp", "@incn(../reply.mpp)\r\n");
+  ws.write("small/reply.txt", "earlier mail\r\n");
+  testing::RunResult r = testing::runBinary(ws.path("small"), {"reply.mpp"});
+  std::vector<std::string> left = ws.list("small");
+  std::string kept = ws.read("small/reply.txt");
+  ::umount(ws.path("small").c_str());
+  EXPECT_EQ(r.code, ENOSPC) << r.err;
   EXPECT_EQ(messageLines(r.err).size(), 1u);
-  EXPECT_EQ(ws.read("reply.mpp"), "text\r\n");
+  EXPECT_EQ(kept, "earlier mail\r\n");
+  EXPECT_EQ(left, (std::vector<std::string>{"reply.mpp", "reply.txt"}));
+}
+
+TEST(Failures, DirectoryInput) {
+  Workspace ws;
   ws.makeDir("dir.mpp");
   EXPECT_EQ(testing::runBinary(ws.dir, {"dir.mpp"}).code, 3);
 }

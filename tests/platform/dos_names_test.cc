@@ -66,8 +66,14 @@ TEST(SiblingPath, NamesOutputsAfterTheInput) {
   // An extension cannot lead into another directory.
   EXPECT_EQ(siblingPath(ws.dir, "reply.mpp", "/../"), "");
   // A character whose second byte is a backslash is no separator; the new
-  // name goes out in UTF-8, where it converts.
-  EXPECT_EQ(siblingPath(ws.dir, "\x95\x5C.mpp", ".TXT"), ws.dir + "/表.txt");
+  // name keeps the input name's own bytes.
+  EXPECT_EQ(siblingPath(ws.dir, "\x95\x5C.mpp", ".TXT"), ws.dir + "/\x95\x5C.txt");
+  EXPECT_EQ(siblingPath(ws.dir, "表.mpp", ".TXT"), ws.dir + "/表.txt");
+  EXPECT_EQ(siblingPath(ws.dir, "〜.mpp", ".TXT"), ws.dir + "/〜.txt");
+  // An entry of the other encoding is no case variant of the new name.
+  ws.write("\x95\x5C.TXT", "raw");
+  EXPECT_EQ(siblingPath(ws.dir, "表.mpp", ".TXT"), ws.dir + "/表.txt");
+  EXPECT_EQ(siblingPath(ws.dir, "\x95\x5C.mpp", ".TXT"), ws.dir + "/\x95\x5C.TXT");
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST(Preprocess, EdgeCases) {
   EXPECT_EQ(preprocessed("a\n>b\nc\n"), crlf({"@~1", "a", "@~2", "b", "@~1", "c"}));
   EXPECT_EQ(preprocessed(">>\r\nx\r\n"), crlf({"@~3", "", "@~1", "x"}));
   EXPECT_EQ(preprocessed("x\r\n\r\n\r\n"), crlf({"@~1", "x", "", "@~1", ""}));
-  EXPECT_EQ(preprocessed("@~5\r\n"), crlf({"@~1", "@~5"}));
+  // A sender's "@" line gets a blank that keeps it from acting.
+  EXPECT_EQ(preprocessed("@~5\r\n"), crlf({"@~1", "@~5 "}));
   EXPECT_EQ(preprocessed(std::string(300, '>') + "\r\n"), crlf({"@~301", ""}));
   EXPECT_EQ(preprocessed(">>x\r\n", ""), crlf({"@~1", ">>x"}));
   EXPECT_EQ(preprocessed(std::string("a\0b\r\n", 5)), crlf({"@~1", std::string("a\0b", 3)}));

@@ -1,0 +1,30 @@
+// Output files that replace their name only when complete. A replacement is
+// written to a new file in the directory of its final name (unnamed where
+// the host allows, else under a temporary name); sealing gives it a name
+// and closes it, publishing renames it over the final name in one step.
+// Until then every earlier file of that name stays exactly as it was, and a
+// failed, interrupted or abandoned run leaves no file of its own behind
+// (a SIGKILL at most an unnamed one). A symlink at the final name is
+// replaced, never followed; the new file takes the permission bits of the
+// regular file it replaces.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/host_file.h"
+
+namespace quillo::platform {
+
+// nullopt when the final name cannot take a file (a directory stands there,
+// a component is missing, the directory refuses new files).
+std::optional<HostFile> createReplacement(const std::string& finalPath, const std::string& dosName);
+
+// After the last write: names and closes the file; failures raise IoFailure
+// and leave nothing behind.
+void sealReplacement(HostFile& file);
+
+// Renames the sealed file over its final name; a failure raises IoFailure.
+void publishReplacement(HostFile& file);
+
+}  // namespace quillo::platform
