@@ -31,7 +31,10 @@ std::string hostPathToDos(std::string_view path) {
 
 std::optional<std::string> hostWorkingDirectory() {
   std::string buf(PATH_MAX + 1, '\0');
-  if (::getcwd(buf.data(), buf.size()) == nullptr) return std::nullopt;
+  if (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno == ERANGE) errno = ENAMETOOLONG;  // longer than any path the host can open
+    return std::nullopt;
+  }
   buf.resize(std::char_traits<char>::length(buf.c_str()));
   return buf;
 }

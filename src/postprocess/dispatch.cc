@@ -65,7 +65,7 @@ void dispatch(PostRun& run, bool included) {
   bool directive = !first.endOfLine && first.text[0] == '@';
   // A line that ends in a blank or TAB is text: a directive word stops at a
   // blank, and an unclosed "(" group must not take one in.
-  bool alone = position == run.line.size() && !text::isBlank(run.line.back());
+  bool alone = directive && position == run.line.size() && !text::isBlank(run.line.back());
   // Only an "@" word needs its lower-cased key.
   std::string key = directive ? text::toLowerSjis(first.text) : std::string();
   bool verbatim = run.state.nopMode && key != "@nop";

@@ -1,5 +1,8 @@
 #include "driver/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "support/sjis.h"
@@ -93,6 +96,35 @@ TEST(StartUp, MissingInputEndsWithThree) {
   }
   EXPECT_EQ(lines[0], sj("ファイルが読み込みで開けませんでした。") + expectedName);
   EXPECT_TRUE(ws.list().empty());
+}
+
+TEST(StartUp, UnknownWorkingDirectoryEndsWithThree) {
+  std::FILE* err = std::tmpfile();
+  platform::Console console;
+  console.errFd = ::fileno(err);
+  Program p = makeProgram({"C:\\Q", "reply.mpp"}, console, "");
+  p.workingDirectoryError = ENAMETOOLONG;
+  EXPECT_EQ(runProgram(p), 3);
+  EXPECT_EQ(testing::contentsOf(err), "quillo: cannot determine the working directory: File name too long\n\r");
+  std::fclose(err);
+}
+
+// The host's own bytes name the file first; the DOS form (case, short
+// names, backslashes) only finds what they do not name.
+TEST(StartUp, HostNamesComeFirst) {
+  Workspace ws;
+  ws.write("\x82\xa0.mpp", "");
+  ws.write("あ.mpp", "");
+  Program raw = makeProgram({"C:\\Q", "\x82\xa0.mpp"}, platform::Console{}, ws.dir, {"/q", "\x82\xa0.mpp"});
+  parseCommandLine(raw);
+  EXPECT_EQ(raw.inputPath.hostFile, ws.dir + "/\x82\xa0.mpp");
+  Program utf8 = makeProgram({"C:\\Q", "\x82\xa0.mpp"}, platform::Console{}, ws.dir, {"/q", "あ.mpp"});
+  parseCommandLine(utf8);
+  EXPECT_EQ(utf8.inputPath.hostFile, ws.dir + "/あ.mpp");
+  Program folded = makeProgram({"C:\\Q", "A.MPP"}, platform::Console{}, ws.dir);
+  ws.write("a.mpp", "");
+  parseCommandLine(folded);
+  EXPECT_EQ(folded.inputPath.hostFile, ws.dir + "/a.mpp");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every point where a run can fail, made to fail: each read, write, close,
-// create, delete and allocation of representative runs in turn. The run must
-// end with the failure's code and its one report, and lose nothing.
+// create, link, rename, delete and allocation of representative runs in
+// turn, and each interrupted by a signal. The run must end with the
+// failure's code and its one report, and lose nothing.
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,13 +12,16 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include "driver/file_helpers.h"
 #include "driver/program.h"
 #include "platform/faults.h"
+#include "platform/interrupt_cleanup.h"
 #include "support/sjis.h"
 #include "support/workspace.h"
 
@@ -33,21 +37,85 @@ struct Scenario {
   std::string name;
   std::vector<std::string> args;
   std::map<std::string, std::string> inputs;
-  std::set<std::string> outputs;  // files the run may create
+  std::map<std::string, std::string> earlier;  // outputs of an earlier run, each replaced or kept whole
+  std::set<std::string> outputs;               // files the run may create
 };
 
 std::vector<Scenario> scenarios() {
   std::string longLine(200, 'w');
   return {
-      {"preprocess", {"mail.txt"}, {{"mail.txt", crlf({"Hi", "> quoted", ">> deeper", "Bye"})}}, {"mail.out"}},
+      {"preprocess",
+       {"mail.txt"},
+       {{"mail.txt", crlf({"Hi", "> quoted", ">> deeper", "Bye"})}},
+       {{"mail.out", "earlier reply text\r\n"}},
+       {"mail.out"}},
       {"postprocess with reports",
        {"reply.mpp"},
        {{"reply.mpp", crlf({"@~1", "text", "@incn(sig.txt)", "@incl(inc.txt)", longLine})},
         {"sig.txt", crlf({"--", "me"})},
         {"inc.txt", crlf({"@i+", "included text", "@sep"})}},
+       {{"reply.txt", "earlier mail\r\n"}},
        {"reply.txt", "reply.err"}},
-      {"postprocess without reports", {"reply.mpp"}, {{"reply.mpp", crlf({"a", "b"})}}, {"reply.txt", "reply.err"}},
+      {"postprocess without reports",
+       {"reply.mpp"},
+       {{"reply.mpp", crlf({"a", "b"})}},
+       {{"reply.txt", "earlier mail\r\n"}, {"reply.err", "earlier log\r\n"}},
+       {"reply.txt", "reply.err"}},
   };
+}
+
+// A large run without reports: many reads and several writes of the mail,
+// and an earlier error log to remove.
+Scenario largeScenario() {
+  std::string reply = "@incn(sig.txt)\r\n";
+  for (int i = 0; i < 30000; ++i) {
+    reply += "line " + std::to_string(i) + " of a long reply that is filled at the break column and goes on\r\n";
+  }
+  return {"large postprocess",
+          {"reply.mpp"},
+          {{"reply.mpp", reply}, {"sig.txt", "--\r\nme\r\n"}},
+          {{"reply.txt", "earlier mail\r\n"}, {"reply.err", "earlier log\r\n"}},
+          {"reply.txt", "reply.err"}};
+}
+
+void layOut(const Workspace& ws, const Scenario& s) {
+  for (const auto& [name, bytes] : s.inputs) ws.write(name, bytes);
+  for (const auto& [name, bytes] : s.earlier) ws.write(name, bytes);
+}
+
+// What each output holds: its bytes, or nullopt when there is none.
+using OutputState = std::map<std::string, std::optional<std::string>>;
+
+OutputState outputState(const Workspace& ws, const Scenario& s) {
+  OutputState state;
+  for (const std::string& name : s.outputs) {
+    state[name] = ws.exists(name) ? std::optional<std::string>(ws.read(name)) : std::nullopt;
+  }
+  return state;
+}
+
+OutputState earlierState(const Scenario& s) {
+  OutputState state;
+  for (const std::string& name : s.outputs) {
+    auto it = s.earlier.find(name);
+    state[name] = it == s.earlier.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  return state;
+}
+
+Program programFor(const Workspace& ws, const Scenario& s, const platform::Console& console) {
+  std::vector<std::string> params{"C:\\Q"};
+  params.insert(params.end(), s.args.begin(), s.args.end());
+  return makeProgram(params, console, ws.dir);
+}
+
+// The outputs a complete run leaves.
+OutputState completeState(const Scenario& s) {
+  Workspace ws;
+  layOut(ws, s);
+  Program program = programFor(ws, s, platform::Console{-1, -1});
+  EXPECT_EQ(runProgram(program), 0) << s.name;
+  return outputState(ws, s);
 }
 
 struct Outcome {
@@ -61,9 +129,7 @@ Outcome runWithFault(const Workspace& ws, const Scenario& s, FaultOp op, long nt
   platform::Console console;
   console.errFd = ::fileno(err);
   console.outFd = ::fileno(err);
-  std::vector<std::string> params{"C:\\Q"};
-  params.insert(params.end(), s.args.begin(), s.args.end());
-  Program program = makeProgram(params, console, ws.dir);
+  Program program = programFor(ws, s, console);
   platform::armFault(op, nth, error);
   int code = runProgram(program);
   bool fired = platform::faultPlan().fired;
@@ -73,50 +139,125 @@ Outcome runWithFault(const Workspace& ws, const Scenario& s, FaultOp op, long nt
   return o;
 }
 
-void expectNothingLost(const Workspace& ws, const Scenario& s, const std::string& what) {
+// The inputs unchanged, no file but the inputs and outputs in the
+// directory, and each output as the earlier run left it or, once the run
+// had begun to publish (`published`), as a complete run leaves it.
+void expectNothingLost(const Workspace& ws, const Scenario& s, const std::string& what,
+                       const OutputState* complete = nullptr, bool published = false) {
   for (const auto& [name, bytes] : s.inputs) EXPECT_EQ(ws.read(name), bytes) << what << ": " << name;
   for (const std::string& name : ws.list()) {
     EXPECT_TRUE(s.inputs.count(name) || s.outputs.count(name)) << what << ": touched " << name;
   }
+  if (!complete) return;
+  OutputState now = outputState(ws, s);
+  OutputState before = earlierState(s);
+  for (const std::string& name : s.outputs) {
+    bool asBefore = now[name] == before[name];
+    bool asComplete = now[name] == complete->at(name);
+    EXPECT_TRUE(asBefore || (published && asComplete)) << what << ": " << name << " holds "
+                                                       << now[name].value_or("(nothing)");
+  }
+}
+
+// Whether a failure at the Nth call of `op` comes after the first output
+// took its final name.
+bool afterFirstPublish(FaultOp op, long nth) {
+  return op == FaultOp::Delete || (op == FaultOp::Rename && nth > 1);
 }
 
 TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
-  struct Kind { FaultOp op; int error; const char* name; };
-  const Kind kinds[] = {{FaultOp::Read, EIO, "read"},     {FaultOp::Write, ENOSPC, "write"},
-                        {FaultOp::Close, EIO, "close"},   {FaultOp::Delete, EACCES, "delete"},
-                        {FaultOp::Create, EACCES, "create"}};
-  for (const Scenario& s : scenarios()) {
-    for (const Kind& k : kinds) {
-      long failed = 0;
+  struct Kind { FaultOp op; int error; const char* name; int code; };
+  const Kind kinds[] = {{FaultOp::Read, EIO, "read", EIO},       {FaultOp::Write, ENOSPC, "write", ENOSPC},
+                        {FaultOp::Close, EIO, "close", EIO},     {FaultOp::Delete, EACCES, "delete", EACCES},
+                        {FaultOp::Create, EACCES, "create", 3},  {FaultOp::Link, EMLINK, "link", EMLINK},
+                        {FaultOp::Rename, EXDEV, "rename", EXDEV},
+                        // errno 1 to 4 would read as the program's own codes.
+                        {FaultOp::Write, EPERM, "write", EIO}};
+  for (bool named : {false, true}) {
+    platform::forceNamedTemporaries() = named;
+    for (const Scenario& s : scenarios()) {
+      OutputState complete = completeState(s);
+      for (const Kind& k : kinds) {
+        if (named && k.op == FaultOp::Link) continue;  // a named temporary needs no link
+        long failed = 0;
+        for (long nth = 1;; ++nth) {
+          Workspace ws;
+          layOut(ws, s);
+          Outcome o = runWithFault(ws, s, k.op, nth, k.error);
+          std::string what = s.name + (named ? " (named temporaries), " : ", ") + k.name + " #" +
+                             std::to_string(nth);
+          expectNothingLost(ws, s, what, &complete, !o.fired || afterFirstPublish(k.op, nth));
+          if (!o.fired) {
+            EXPECT_EQ(o.code, 0) << what;
+            break;
+          }
+          ++failed;
+          std::vector<std::string> lines = messageLines(o.err);
+          ASSERT_FALSE(lines.empty()) << what;
+          EXPECT_EQ(o.code, k.code) << what;
+          if (k.op == FaultOp::Create) {
+            // A file that cannot be created is an open failure: its message, exit 3.
+            EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u) << what;
+          } else {
+            EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u) << what << o.err;
+            EXPECT_NE(lines.back().find(std::strerror(k.error)), std::string::npos) << what;
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+              EXPECT_EQ(lines[i].find("quillo: "), std::string::npos) << what << ": a second report";
+            }
+          }
+          ASSERT_LT(nth, 1000) << what;
+        }
+        if (k.op != FaultOp::Delete || s.name == "postprocess without reports") {
+          EXPECT_GT(failed, 0) << s.name << ": no " << k.name << " was made to fail";
+        }
+      }
+    }
+  }
+  platform::forceNamedTemporaries() = false;
+}
+
+// A signal at every point of a large run, raised from the fault hook in a
+// child process: the child dies of it, and the directory holds the inputs
+// and the earlier outputs exactly as they were (or, once publishing began,
+// the complete outputs), and nothing else.
+TEST(Failures, InterruptedAtEveryPointLeavesNoTrace) {
+  const FaultOp ops[] = {FaultOp::Create, FaultOp::Read, FaultOp::Write, FaultOp::Close,
+                         FaultOp::Link, FaultOp::Rename, FaultOp::Delete};
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  Scenario s = largeScenario();
+  OutputState complete = completeState(s);
+  for (bool named : {false, true}) {
+    for (FaultOp op : ops) {
+      long interrupted = 0;
       for (long nth = 1;; ++nth) {
         Workspace ws;
-        for (const auto& [name, bytes] : s.inputs) ws.write(name, bytes);
-        Outcome o = runWithFault(ws, s, k.op, nth, k.error);
-        std::string what = s.name + ", " + k.name + " #" + std::to_string(nth);
-        expectNothingLost(ws, s, what);
-        if (!o.fired) {
-          EXPECT_EQ(o.code, 0) << what;
+        layOut(ws, s);
+        int sig = signals[nth % 3];
+        pid_t pid = ::fork();
+        if (pid == 0) {
+          platform::forceNamedTemporaries() = named;
+          platform::installInterruptCleanup();
+          Program program = programFor(ws, s, platform::Console{-1, -1});
+          platform::armFault(op, nth, 0, sig);
+          ::_exit(runProgram(program));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        std::string what = std::string(named ? "named, " : "unnamed, ") + "op " +
+                           std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth);
+        if (WIFEXITED(status)) {
+          EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+          expectNothingLost(ws, s, what, &complete, true);
           break;
         }
-        ++failed;
-        std::vector<std::string> lines = messageLines(o.err);
-        ASSERT_FALSE(lines.empty()) << what;
-        if (k.op == FaultOp::Create) {
-          // A file that cannot be created is an open failure: its message, exit 3.
-          EXPECT_EQ(o.code, 3) << what;
-          EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u) << what;
-        } else {
-          EXPECT_EQ(o.code, k.error) << what;
-          EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u) << what << o.err;
-          EXPECT_NE(lines.back().find(std::strerror(k.error)), std::string::npos) << what;
-          for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            EXPECT_EQ(lines[i].find("quillo: "), std::string::npos) << what << ": a second report";
-          }
-        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << what;
+        EXPECT_EQ(WTERMSIG(status), sig) << what;
+        ++interrupted;
+        expectNothingLost(ws, s, what, &complete, afterFirstPublish(op, nth));
         ASSERT_LT(nth, 1000) << what;
       }
-      if (k.op != FaultOp::Delete || s.name == "postprocess without reports") {
-        EXPECT_GT(failed, 0) << s.name << ": no " << k.name << " was made to fail";
+      if (!(named && op == FaultOp::Link)) {
+        EXPECT_GT(interrupted, 0) << "op " << static_cast<int>(op);
       }
     }
   }
@@ -124,13 +265,14 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
 
 TEST(Failures, EveryAllocationFailureEndsWith203) {
   for (const Scenario& s : scenarios()) {
+    OutputState complete = completeState(s);
     long failed = 0;
     for (long nth = 1;; ++nth) {
       Workspace ws;
-      for (const auto& [name, bytes] : s.inputs) ws.write(name, bytes);
+      layOut(ws, s);
       Outcome o = runWithFault(ws, s, FaultOp::Allocate, nth, ENOMEM);
       std::string what = s.name + ", allocation #" + std::to_string(nth);
-      expectNothingLost(ws, s, what);
+      expectNothingLost(ws, s, what, &complete, !o.fired);
       if (!o.fired) break;
       ++failed;
       EXPECT_EQ(o.code, 203) << what;

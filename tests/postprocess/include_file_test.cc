@@ -1,5 +1,12 @@
 #include "postprocess/include_file.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "support/post_harness.h"
@@ -94,6 +101,37 @@ TEST(Include, FilesThatCannotBeOpened) {
     EXPECT_EQ(r.output, "x\r\n") << c.directive;
     EXPECT_EQ(messageLines(r.console), std::vector<std::string>{"REPLY.MPP     1 : " + c.message}) << c.directive;
   }
+}
+
+// Only regular files are included: a device, a FIFO or a socket could grow
+// the mail without end or wait for ever. A link to a regular file is fine.
+TEST(Include, OnlyRegularFiles) {
+  testing::Workspace ws;
+  ws.write("sig.txt", "me\r\n");
+  ASSERT_EQ(::symlink("/dev/zero", ws.path("zero").c_str()), 0);
+  ASSERT_EQ(::symlink("sig.txt", ws.path("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(ws.path("fifo").c_str(), 0600), 0);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string sockPath = ws.path("sock");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string up;
+  for (int i = 0; i < 20; ++i) up += "../";
+  ws.write("reply.mpp", crlf({"@incn(zero)", "@incl(fifo)", "@incn(fifo)", "@incn(sock)",
+                              "@incn(" + up + "dev/null)", "@incn(link)"}));
+  testing::RunResult r = testing::runInProcess(ws.dir, {"reply.mpp"});
+  ::close(sock);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ws.read("reply.txt"), "me\r\n");
+  const std::string incn = sj("@incn の入力ファイルがありません");
+  const std::string incl = sj("@incl の入力ファイルがありません");
+  EXPECT_EQ(messageLines(r.err),
+            (std::vector<std::string>{"REPLY.MPP     1 : " + incn, "REPLY.MPP     2 : " + incl,
+                                      "REPLY.MPP     3 : " + incn, "REPLY.MPP     4 : " + incn,
+                                      "REPLY.MPP     5 : " + incn}));
 }
 
 TEST(Include, TheInputItselfCanBeIncluded) {
