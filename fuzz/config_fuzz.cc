@@ -18,11 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::putFile("x.ini", ini);
   driver::Program program = fuzz::fuzzProgram({});
   for (int which = 0; which < 2; ++which) {
-    try {
-      which == 0 ? config::loadFormatFile(program, "fmt.dat") : config::loadIniFile(program, "X.INI");
-    } catch (const platform::ProgramExit& exit) {
-      if (exit.code != 2) __builtin_trap();
-    }
+    config::LoadedSettings loaded = which == 0 ? config::loadFormatFile(program.session, "fmt.dat")
+                                               : config::loadIniFile(program.session, "X.INI");
+    if (loaded.clash.any() != config::findClash(loaded.settings.extensions).any()) __builtin_trap();
   }
   return 0;
 }

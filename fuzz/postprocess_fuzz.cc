@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   program.settings.format.rpm = f.rpm;
   program.settings.format.tabs = f.tabs;
   program.settings.format.inds = f.inds;
-  config::snapshotFormat(program.settings, program.savedFormat);
-  if (!postprocess::postprocess(program)) __builtin_trap();
+  if (!postprocess::postprocess(program.session, program.files, program.settings)) __builtin_trap();
   return 0;
 }

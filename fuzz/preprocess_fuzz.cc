@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   driver::Program program = fuzz::fuzzProgram({"mail.txt"});
   driver::parseCommandLine(program);
   program.settings.format.refs = refs;
-  if (!preprocess::preprocess(program)) __builtin_trap();
+  if (!preprocess::preprocess(program.session, program.files, program.settings)) __builtin_trap();
   return 0;
 }

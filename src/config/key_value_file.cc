@@ -1,6 +1,7 @@
 #include "config/key_value_file.h"
 
-#include "driver/file_helpers.h"
+#include "config/settings.h"
+#include "io/session.h"
 #include "platform/dos_names.h"
 #include "text/strings.h"
 
@@ -18,7 +19,7 @@ const KeyValueNode* find(const KeyValueList& list, std::string_view key) {
 
 void addKeyValueLine(std::string_view line, char commentChar, char separatorChar,
                      KeyValueList& list) {
-  line = line.substr(0, 255);
+  line = line.substr(0, kSettingCapacity);
   if (line.empty() || line[0] == commentChar) return;
   text::SplitResult parts = text::splitAt(line, separatorChar);
   KeyValueNode node;
@@ -31,18 +32,18 @@ void addKeyValueLine(std::string_view line, char commentChar, char separatorChar
   list.nodes.push_back(std::move(node));
 }
 
-bool loadKeyValueFile(driver::Program& program, const ConfigName& name, char commentChar,
+bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar,
                       char separatorChar, KeyValueList& list) {
   if (name.dos.empty()) return false;
-  auto host = platform::resolveGivenName(name.dos, name.host, program.workingDirectory);
-  driver::TextFile file;
-  if (!driver::openForReadQuiet(program, file, name.dos, host ? *host : std::string())) return false;
+  auto host = platform::resolveGivenName(name.dos, name.host, session.workingDirectory);
+  io::TextReader file;
+  if (!io::openForReadQuiet(session, file, name.dos, host ? *host : std::string())) return false;
   list.nodes.clear();
   std::string scratch;
-  while (!driver::atEnd(file)) {
-    addKeyValueLine(driver::readLine(file, scratch), commentChar, separatorChar, list);
+  while (!io::atEnd(file)) {
+    addKeyValueLine(io::readLine(file, scratch), commentChar, separatorChar, list);
   }
-  driver::closeFile(file);
+  io::closeFile(file);
   return true;
 }
 

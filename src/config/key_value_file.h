@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillo::driver {
-struct Program;
-}
+#include "io/session.h"
 
 namespace quillo::config {
 
@@ -38,7 +36,7 @@ struct ConfigName {
 
 // False, silently, when the name is empty or the file cannot be opened.
 // The name resolves through the host layer from the working directory.
-bool loadKeyValueFile(driver::Program& program, const ConfigName& name, char commentChar,
+bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar,
                       char separatorChar, KeyValueList& list);
 
 // Parses one line into `list` by the rules above.

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "config/key_value_file.h"
-#include "driver/program.h"
 #include "text/strings.h"
 
 namespace quillo::config {
@@ -62,12 +61,12 @@ void applyExtension(const KeyValueList& list, std::string_view key, std::string&
   if (hasKey(list, key)) field = storedExtension(valueOf(list, key));
 }
 
-void load(driver::Program& program, const ConfigName& name, char commentChar,
-          const KeyTable& keys) {
-  Settings& settings = program.settings;
+LoadedSettings load(io::Session& session, const ConfigName& name, char commentChar, const KeyTable& keys) {
+  LoadedSettings loaded;
+  Settings& settings = loaded.settings;
   loadDefaults(settings);
   KeyValueList list;
-  if (!loadKeyValueFile(program, name, commentChar, '=', list)) return;
+  if (!loadKeyValueFile(session, name, commentChar, '=', list)) return loaded;
   FormatSettings& f = settings.format;
   applyText(list, keys[Refer], f.refs);
   applyNumber(list, keys[Return1], f.rp);
@@ -91,17 +90,18 @@ void load(driver::Program& program, const ConfigName& name, char commentChar,
   applyExtension(list, keys[PostIn], e.PostFileInExt);
   applyExtension(list, keys[PostOut], e.PostFileOutExt);
   applyExtension(list, keys[ErrorOut], e.ErrorFileOutExt);
-  validateExtensions(settings, program.console);
+  loaded.clash = findClash(e);
+  return loaded;
 }
 
 }  // namespace
 
-void loadFormatFile(driver::Program& program, const ConfigName& name) {
-  load(program, name, '*', kFormatKeys);
+LoadedSettings loadFormatFile(io::Session& session, const ConfigName& name) {
+  return load(session, name, '*', kFormatKeys);
 }
 
-void loadIniFile(driver::Program& program, const ConfigName& name) {
-  load(program, name, '[', kIniKeys);
+LoadedSettings loadIniFile(io::Session& session, const ConfigName& name) {
+  return load(session, name, '[', kIniKeys);
 }
 
 }  // namespace quillo::config

@@ -1,21 +1,23 @@
 // The format-file loader (Japanese keys, '*' comments) and the ini-file
 // loader (English keys, '[' lines skipped): defaults first, then the keys
-// found in the file, then the extension check (which may end the program
-// with exit code 2). A file that cannot be opened leaves the defaults,
-// silently.
+// found in the file. A file that cannot be opened leaves the defaults,
+// silently. The caller decides what a clash of extensions means.
 #pragma once
 
 #include <string>
 
 #include "config/key_value_file.h"
-
-namespace quillo::driver {
-struct Program;
-}
+#include "config/settings.h"
+#include "io/session.h"
 
 namespace quillo::config {
 
-void loadFormatFile(driver::Program& program, const ConfigName& name);
-void loadIniFile(driver::Program& program, const ConfigName& name);
+struct LoadedSettings {
+  Settings settings;
+  ExtensionClash clash;
+};
+
+LoadedSettings loadFormatFile(io::Session& session, const ConfigName& name);
+LoadedSettings loadIniFile(io::Session& session, const ConfigName& name);
 
 }  // namespace quillo::config

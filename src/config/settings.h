@@ -1,15 +1,11 @@
 // The program-wide settings: eight formatting variables (changeable in
 // mid-run by "@setv(") and five file-name extensions, their built-in
-// defaults, the snapshot that "org" restores, and the extension check.
+// defaults, and the extension check.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace quillo::platform {
-struct Console;
-}
 
 namespace quillo::config {
 
@@ -49,10 +45,14 @@ extern const std::string_view kDefaultLineEnd;
 
 void loadDefaults(Settings& settings);
 
-// Prints the message of every clashing pair and ends the program (exit 2).
-void validateExtensions(const Settings& settings, const platform::Console& console);
-
-inline void snapshotFormat(const Settings& settings, FormatSettings& saved) { saved = settings.format; }
+// The pairs of extensions that are equal, which a run cannot tell apart.
+struct ExtensionClash {
+  bool pri = false;   // PriFileInExt and PriFileOutExt
+  bool post = false;  // PostFileInExt and PostFileOutExt
+  bool in = false;    // PriFileInExt and PostFileInExt
+  bool any() const { return pri || post || in; }
+};
+ExtensionClash findClash(const ExtensionSettings& extensions);
 
 inline std::string storedText(std::string_view value) {
   return std::string(value.substr(0, kSettingCapacity));

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "config/loaders.h"
-#include "driver/command_line.h"
-#include "driver/dos_path.h"
+#include "io/messages.h"
 #include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "text/option_match.h"
 #include "text/sjis.h"
 
 namespace quillo::driver {
@@ -17,10 +18,28 @@ std::string driveOf(std::string_view path) {
 
 std::string directoryOf(std::string_view path) {
   if (path.empty()) return {};
-  std::string directory = splitPath(path).directory;
+  std::string directory = platform::splitPath(path).directory;
   std::size_t colon = directory.find(':');
   return colon == std::string::npos ? directory : directory.substr(colon + 1);
 }
+
+namespace {
+
+// Takes the loaded settings, or ends the program when their extensions clash.
+void useSettings(Program& program, const config::LoadedSettings& loaded) {
+  const config::ExtensionClash& clash = loaded.clash;
+  if (clash.any()) {
+    const platform::Console& console = program.session.console;
+    if (clash.pri) io::printMessage(console, io::kClashPri);
+    if (clash.post) io::printMessage(console, io::kClashPost);
+    if (clash.in) io::printMessage(console, io::kClashIn);
+    io::printMessage(console, io::kClashClose);
+    throw ProgramExit{2};
+  }
+  program.settings = loaded.settings;
+}
+
+}  // namespace
 
 std::size_t applyConfigurationOption(Program& program) {
   const std::string& option = program.params[1];
@@ -29,22 +48,22 @@ std::size_t applyConfigurationOption(Program& program) {
   const std::string& hostOption = program.hostParams[1];
   const std::string& hostSelf = program.hostParams[0];
   std::string lowered = text::toLowerSjis(option);
-  if (matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
-    config::loadFormatFile(program, {option.substr(2), hostOption.substr(2)});
+  if (text::matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
+    useSettings(program, config::loadFormatFile(program.session, {option.substr(2), hostOption.substr(2)}));
     return 2;
   }
-  if (matchOption("-ini,/ini", lowered) != 0) {
+  if (text::matchOption("-ini,/ini", lowered) != 0) {
     std::string hostIni = hostSelf.rfind('/', 0) == 0 ? platform::hostDirName(hostSelf) + "/quillow.ini" : "";
-    config::loadIniFile(program, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni});
+    useSettings(program, config::loadIniFile(program.session, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni}));
     return 2;
   }
-  if (matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
+  if (text::matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
     config::ConfigName name{option.substr(5), hostOption.substr(std::min<std::size_t>(5, hostOption.size()))};
     if (name.dos.find('.') == std::string::npos) {
       name.dos += ".INI";
       name.host += ".INI";
     }
-    config::loadIniFile(program, name);
+    useSettings(program, config::loadIniFile(program.session, name));
     return 2;
   }
   config::loadDefaults(program.settings);

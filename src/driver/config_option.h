@@ -1,7 +1,7 @@
 // The configuration step of start-up: parameter 1 may choose a format file
 // (-f), the ini file beside the program (-ini) or a named ini file (-ini:).
 // Loads the settings and returns the expected parameter count (2 after an
-// option, else 1).
+// option, else 1); a file whose extensions clash ends the program (exit 2).
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,7 @@ namespace quillo::driver {
 namespace {
 
 void report(const Program& program, const std::string& line) {
-  platform::writeError(program.console, "quillo: " + line + "\n\r");
+  platform::writeError(program.session.console, "quillo: " + line + "\n\r");
 }
 
 }  // namespace
@@ -30,14 +30,7 @@ Program makeProgram(std::vector<std::string> params, platform::Console console,
     for (const std::string& p : program.params) hostParams.push_back(platform::dosToHost(p));
   }
   program.hostParams = std::move(hostParams);
-  program.console = console;
-  if (workingDirectory.empty()) {
-    program.workingDirectoryError = ENOENT;
-  } else {
-    program.drives.currentDrive = 'C';
-    program.drives.currentDirectories['C'] = platform::dosCurrentDirectory(workingDirectory);
-  }
-  program.workingDirectory = std::move(workingDirectory);
+  program.session = io::makeSession(console, std::move(workingDirectory));
   return program;
 }
 
@@ -51,7 +44,7 @@ Program processProgram(int argc, char** argv) {
   int cwdError = errno;
   Program program = makeProgram(std::move(params), platform::processConsole(), cwd ? *cwd : std::string(),
                                 std::move(hostParams));
-  if (!cwd) program.workingDirectoryError = cwdError;
+  if (!cwd) program.session.workingDirectoryError = cwdError;
   return program;
 }
 
@@ -59,23 +52,23 @@ int runProgram(Program& program) {
   try {
     parseCommandLine(program);
     bool completed = program.mode == ProcessingMode::Preprocessing
-                         ? preprocess::preprocess(program)
-                         : postprocess::postprocess(program);
+                         ? preprocess::preprocess(program.session, program.files, program.settings)
+                         : postprocess::postprocess(program.session, program.files, program.settings);
     // A mode that could not open its files did nothing: not a success.
     return completed ? 0 : 3;
-  } catch (const platform::ProgramExit& exit) {
+  } catch (const ProgramExit& exit) {
     return exit.code;
   } catch (const platform::IoFailure& failure) {
     int error = failure.error != 0 ? failure.error : EIO;
     try {
       report(program, "cannot " + failure.operation + " " + failure.file + ": " + std::strerror(error));
     } catch (const std::bad_alloc&) {
-      platform::writeError(program.console, "quillo: out of memory\n\r");
+      platform::writeError(program.session.console, "quillo: out of memory\n\r");
     }
     // Codes 1 to 4 have meanings of their own.
     return error >= 1 && error <= 4 ? EIO : error;
   } catch (const std::bad_alloc&) {
-    platform::writeError(program.console, "quillo: out of memory\n\r");
+    platform::writeError(program.session.console, "quillo: out of memory\n\r");
     return 203;
   }
 }

@@ -1,23 +1,23 @@
-// The program-wide state of one run, set up at start-up and passed
-// explicitly to both modes, so tests can run the whole program in-process.
+// The program: one run, set up at start-up from its parameters, and the
+// mapping of every failure that ends it to its exit code and report. State
+// is passed explicitly to the modes, so tests run the whole program
+// in-process.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
-#include "driver/dos_path.h"
+#include "io/run_files.h"
+#include "io/session.h"
 #include "platform/console.h"
-#include "platform/host_file.h"
 
 namespace quillo::driver {
 
-// The input file, as DOS names it and as the host holds it.
-struct InputPath {
-  std::string directory;      // expanded, upper case, ends in a backslash
-  std::string fileName;       // 8-byte name and 4-byte extension
-  std::string hostFile;       // the host file the input parameter names
-  std::string hostDirectory;  // the directory that holds it
+// A planned end of the program with a fixed exit code (its message, if any,
+// has been printed already).
+struct ProgramExit {
+  int code;
 };
 
 enum class ProcessingMode { Preprocessing, Postprocessing };
@@ -27,21 +27,10 @@ struct Program {
   std::vector<std::string> params;
   // The same parameters in the host's own bytes, which name host files.
   std::vector<std::string> hostParams;
-  platform::Console console;
-  std::string workingDirectory;  // host path; the current directory of C:
-  int workingDirectoryError = 0;  // why it is unknown, when it is empty
-  DriveContext drives;
-
+  io::Session session;
   config::Settings settings;
-  config::FormatSettings savedFormat;
-  InputPath inputPath;
   ProcessingMode mode = ProcessingMode::Preprocessing;
-
-  // Files the run has open or replaces, so that no output replaces a file
-  // the run reads and no include reads an output.
-  std::vector<platform::FileIdentity> readFiles;
-  std::vector<platform::FileIdentity> writtenFiles;
-  std::vector<std::string> outputPaths;  // final host names of the outputs
+  io::RunFiles files;
 };
 
 // A Program for this process: its arguments, console and working directory.

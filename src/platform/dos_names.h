@@ -13,7 +13,7 @@
 
 namespace quillo::platform {
 
-// Paths longer than this cannot be opened.
+// Paths longer than this cannot be opened; DOS paths are kept up to it.
 inline constexpr std::size_t kMaxPath = 4096;
 
 // A name as a user writes it: optional drive, absolute or relative to

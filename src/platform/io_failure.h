@@ -1,5 +1,5 @@
-// The failures that end the program. Raised where they happen, mapped to the
-// exit code and the one-line report in one place, at the program's entry.
+// The host failure that ends the program: raised where it happens, mapped to
+// the exit code and the one-line report in one place, at the program's entry.
 #pragma once
 
 #include <string>
@@ -11,12 +11,6 @@ struct IoFailure {
   std::string operation;  // "read", "write", "close", "delete"
   std::string file;       // the DOS name, as messages show it
   int error;
-};
-
-// A planned end of the program with a fixed exit code (its message, if any,
-// has been printed already).
-struct ProgramExit {
-  int code;
 };
 
 }  // namespace quillo::platform

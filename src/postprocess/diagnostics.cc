@@ -1,6 +1,6 @@
 #include "postprocess/diagnostics.h"
 
-#include "driver/messages.h"
+#include "io/messages.h"
 #include "text/strings.h"
 
 namespace quillo::postprocess {
@@ -16,15 +16,15 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
     line += " output = ";
     line += text::trim(text::formatNumber(outputLine));
   }
-  if (line.size() > 255) line.resize(255);
+  if (line.size() > io::kMessageCapacity) line.resize(io::kMessageCapacity);
   return line;
 }
 
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine) {
-  std::string line = reportLine(run.program.inputPath.fileName, run.state.inputLine, message, outputLine);
-  driver::writeText(run.errorLog, line);
-  driver::writeLineEnd(run.errorLog);
-  driver::printMessage(run.program.console, line);
+  std::string line = reportLine(run.reportName, run.state.inputLine, message, outputLine);
+  io::writeText(run.errorLog, line);
+  io::writeLineEnd(run.errorLog);
+  io::printMessage(run.session.console, line);
 }
 
 }  // namespace quillo::postprocess

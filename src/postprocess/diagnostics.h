@@ -1,5 +1,6 @@
 // logProblem: the one way post-processing reports a problem in its input.
-// The report line names the current input file and line, the message and,
+// The report line names the file and line that the run reports on (the
+// main file, or an included one), the message and,
 // for line-length problems, the output line; it goes to the error log (CR
 // LF) and then to the console.
 #pragma once

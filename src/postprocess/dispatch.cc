@@ -1,6 +1,6 @@
 #include "postprocess/dispatch.h"
 
-#include "driver/text_file.h"
+#include "io/text_writer.h"
 #include "postprocess/diagnostics.h"
 #include "postprocess/fill_line.h"
 #include "postprocess/include_file.h"
@@ -18,7 +18,7 @@ bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// Rules 4 to 16 for a directive-only line; `key` is the lower-cased token.
+// Carries out a directive-only line; `key` is the lower-cased token.
 void carryOut(PostRun& run, std::string_view token, std::string_view key, bool included) {
   PostState& s = run.state;
   if (s.nopMode) {
@@ -37,7 +37,7 @@ void carryOut(PostRun& run, std::string_view token, std::string_view key, bool i
     s.numbering = true;
   } else if (key == "@sep") {
     SeparatorRequest request;
-    request.cnt = run.program.settings.format.rp;
+    request.cnt = run.format.rp;
     writeSeparator(run, request);
   } else if (startsWith(key, "@~")) {
     text::ParsedNumber n = text::parseNumber(key.substr(2));
@@ -81,8 +81,8 @@ void dispatchLine(PostRun& run) { dispatch(run, false); }
 void dispatchIncludedLine(PostRun& run) { dispatch(run, true); }
 
 void writeVerbatim(PostRun& run) {
-  driver::writeText(run.output, run.line);
-  driver::writeLineEnd(run.output);
+  io::writeText(run.output, run.line);
+  io::writeLineEnd(run.output);
   ++run.state.outputLines;
 }
 

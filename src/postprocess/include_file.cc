@@ -1,7 +1,7 @@
 #include "postprocess/include_file.h"
 
-#include "driver/file_helpers.h"
-#include "platform/dos_names.h"
+#include "io/run_files.h"
+#include "io/session.h"
 #include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
 #include "postprocess/messages.h"
@@ -9,13 +9,9 @@
 namespace quillo::postprocess {
 namespace {
 
-bool openInclude(PostRun& run, std::string_view name, driver::TextFile& file) {
-  const driver::InputPath& input = run.program.inputPath;
-  auto host = platform::resolveUnder(input.hostDirectory, name);
-  // Only a regular file: a device or FIFO could grow the mail without end
-  // or wait for ever.
-  return driver::openForReadQuiet(run.program, file, input.directory + std::string(name),
-                                  host ? *host : std::string(), platform::ReadKind::RegularOnly);
+bool openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
+  io::FileName included = io::includedFileOf(run.files.input, name);
+  return io::openRegularQuiet(run.session, file, included.dos, included.host);
 }
 
 }  // namespace
@@ -29,43 +25,37 @@ std::string_view includeName(std::string_view token) {
 }
 
 void includeRaw(PostRun& run, std::string_view token) {
-  driver::TextFile file;
+  io::TextReader file;
   if (!openInclude(run, includeName(token), file)) {
     logProblem(run, kIncnMissing);
     return;
   }
   std::string scratch;
-  while (!driver::atEnd(file)) {
-    driver::writeText(run.output, driver::readLine(file, scratch));
-    driver::writeLineEnd(run.output);
+  while (!io::atEnd(file)) {
+    io::writeText(run.output, io::readLine(file, scratch));
+    io::writeLineEnd(run.output);
     ++run.state.outputLines;
   }
-  driver::closeFile(file);
+  io::closeFile(file);
 }
 
 void includeFormatted(PostRun& run, std::string_view token) {
   std::string_view name = includeName(token);
-  driver::TextFile file;
+  io::TextReader file;
   if (!openInclude(run, name, file)) {
     logProblem(run, kInclMissing);
     return;
   }
-  std::string& currentName = run.program.inputPath.fileName;
-  std::string savedName = currentName;
-  std::int64_t savedLine = run.state.inputLine;
-  currentName.assign(name.substr(0, 12));
+  ReportScope scope(run, name.substr(0, 12));
   std::string scratch;
-  run.state.inputLine = 0;
-  while (!driver::atEnd(file)) {
-    run.line = driver::readLine(file, scratch);
+  while (!io::atEnd(file)) {
+    run.line = io::readLine(file, scratch);
     ++run.state.inputLine;
     dispatchIncludedLine(run);
   }
-  driver::closeFile(file);
+  io::closeFile(file);
   run.line = {};  // it viewed the included file's lines
   if (run.state.nopMode) logProblem(run, kNopUnterminated);
-  run.state.inputLine = savedLine;
-  currentName = savedName;
 }
 
 }  // namespace quillo::postprocess

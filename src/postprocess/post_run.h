@@ -1,16 +1,20 @@
 // The state of one post-processing run, shared by the main file and an
-// included file: the formatting state the directives change, the line being
+// included file: the formatting settings that "@setv(" changes and the
+// configured ones that "org" restores, the name and line number that
+// reports show, the formatting state the directives change, the line being
 // processed, the output file and the error log.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "driver/program.h"
-#include "driver/text_file.h"
-#include "text/char_table.h"
+#include "config/settings.h"
+#include "io/run_files.h"
+#include "io/session.h"
+#include "io/text_writer.h"
+#include "postprocess/filler.h"
+#include "postprocess/kinsoku.h"
 
 namespace quillo::postprocess {
 
@@ -20,29 +24,47 @@ struct PostState {
   std::int16_t quoteLevel = 0;
   std::array<std::int16_t, kMaxIndentLevel + 1> itemCounters{};
   std::int16_t indentLevel = 0;
-  bool numbering = false;    // the next filled line gets an item number
+  bool numbering = false;        // the next filled line gets an item number
   std::int64_t inputLine = 0;    // line number in the file being read
   std::int64_t outputLines = 0;  // lines written to the output so far
-  bool nopMode = false;      // inside a verbatim block
+  bool nopMode = false;          // inside a verbatim block
 };
 
 struct PostRun {
-  explicit PostRun(driver::Program& p) : program(p) {}
-  driver::Program& program;
-  driver::TextFile output;
-  driver::TextFile errorLog;
+  PostRun(io::Session& s, const io::RunFiles& f, const config::FormatSettings& configuredFormat)
+      : session(s), files(f), format(configuredFormat), configured(configuredFormat),
+        reportName(f.input.fileName) {}
+  io::Session& session;
+  const io::RunFiles& files;
+  config::FormatSettings format;      // in force now
+  config::FormatSettings configured;  // what "org" restores
+  std::string reportName;             // the file that reports name, with state.inputLine
+  io::TextWriter output;
+  io::TextWriter errorLog;
   PostState state;
   std::string_view line;  // the current input line, without its line end
   std::string lineScratch;
+  KinsokuTables kinsoku;
+  FillScratch fillScratch;
+};
 
-  // Kinsoku tables for the current rs and re, and fillLine's scratch.
-  text::CharTable lineHead;
-  text::CharTable lineEnd;
-  std::unique_ptr<std::array<std::uint8_t, 65536>> plainPairs =
-      std::make_unique<std::array<std::uint8_t, 65536>>();
-  std::string building;
-  std::string held;
-  std::string prefix;
+// While it lives, reports name another file and count its lines from 0;
+// the main file's name and line number come back when it ends.
+struct ReportScope {
+  ReportScope(PostRun& run, std::string_view name)
+      : run(run), savedName(run.reportName), savedLine(run.state.inputLine) {
+    run.reportName.assign(name);
+    run.state.inputLine = 0;
+  }
+  ~ReportScope() {
+    run.reportName = std::move(savedName);
+    run.state.inputLine = savedLine;
+  }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+  PostRun& run;
+  std::string savedName;
+  std::int64_t savedLine;
 };
 
 }  // namespace quillo::postprocess

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/text_file.h"
+#include "io/text_writer.h"
 #include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
 #include "text/arg_list.h"
@@ -35,9 +35,9 @@ std::string separatorText(const SeparatorRequest& request, std::int64_t indent) 
 }
 
 void writeSeparator(PostRun& run, const SeparatorRequest& request) {
-  std::int64_t indent = std::int64_t{run.program.settings.format.inds} * run.state.indentLevel;
-  driver::writeText(run.output, separatorText(request, indent));
-  driver::writeLineEnd(run.output);
+  std::int64_t indent = std::int64_t{run.format.inds} * run.state.indentLevel;
+  io::writeText(run.output, separatorText(request, indent));
+  io::writeLineEnd(run.output);
   ++run.state.outputLines;
 }
 
@@ -45,10 +45,10 @@ void parseSeparator(PostRun& run, std::string_view token) {
   text::ArgList args = text::parseDirectiveArgs(token, ',', '\'');
   std::size_t n = text::argCount(args);
   SeparatorRequest request;
-  request.cnt = run.program.settings.format.rp;
+  request.cnt = run.format.rp;
   bool problem = false;
   if (n >= 1) {
-    const std::string& a = text::argAt(args, 1);
+    const std::string& a = text::argAt(args, 0);
     if (a.size() == 1) {
       request.chr = a[0];
     } else if (!a.empty()) {
@@ -57,16 +57,10 @@ void parseSeparator(PostRun& run, std::string_view token) {
     }
   }
   if (n >= 2) {
-    std::string_view str = text::trim(text::argAt(args, 2));
-    if (!str.empty() && str[0] == '\'') {
-      str = text::unquote(str, '\'');
-    } else if (!str.empty() && str[0] == '"') {
-      str = text::unquote(str, '"');
-    }
-    request.str.assign(str);
+    request.str.assign(text::unquoteArgument(text::trim(text::argAt(args, 1))));
   }
   if (n >= 3) {
-    std::string pos = text::toLowerSjis(text::argAt(args, 3));
+    std::string pos = text::toLowerSjis(text::argAt(args, 2));
     if (pos == "c" || pos == "t" || pos == "b") {
       request.pos = pos[0];
     } else if (!pos.empty()) {
@@ -75,7 +69,7 @@ void parseSeparator(PostRun& run, std::string_view token) {
     }
   }
   if (n >= 4) {
-    const std::string& a = text::argAt(args, 4);
+    const std::string& a = text::argAt(args, 3);
     if (!a.empty()) {
       text::ParsedNumber cnt = text::parseNumber(a);
       if (cnt.ok) {

@@ -43,11 +43,11 @@ void setVariable(PostRun& run, std::string_view token) {
       logProblem(run, kSetvArgCount);
       return;
     }
-    sv = text::toLowerSjis(text::trim(text::argAt(args, 1)));
-    val.assign(text::trim(text::argAt(args, 2)));
+    sv = text::toLowerSjis(text::trim(text::argAt(args, 0)));
+    val.assign(text::trim(text::argAt(args, 1)));
   }
-  config::FormatSettings& format = run.program.settings.format;
-  const config::FormatSettings& saved = run.program.savedFormat;
+  config::FormatSettings& format = run.format;
+  const config::FormatSettings& saved = run.configured;
   bool restore = text::toLowerSjis(val) == "org";
   for (const NumberVariable& v : kNumbers) {
     if (sv != v.name) continue;
@@ -69,13 +69,7 @@ void setVariable(PostRun& run, std::string_view token) {
       format.*v.field = saved.*v.field;
       return;
     }
-    std::string_view value = val;
-    if (!value.empty() && value[0] == '\'') {
-      value = text::unquote(value, '\'');
-    } else if (!value.empty() && value[0] == '"') {
-      value = text::unquote(value, '"');
-    }
-    format.*v.field = config::storedText(value);
+    format.*v.field = config::storedText(text::unquoteArgument(val));
     return;
   }
   logProblem(run, kSetvBadName);

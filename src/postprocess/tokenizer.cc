@@ -63,25 +63,14 @@ constexpr std::array<ByteClass, 256> makeClasses() {
 }
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
-// Two bytes as one little-endian number, the index into a plain-pair table
-// (one 16-bit load on the usual machines).
-inline unsigned pairAt(const unsigned char* p) { return p[0] | p[1] << 8; }
+inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
 }  // namespace
 
-void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs) {
-  const std::array<std::uint8_t, 65536>& inList = *lineEnd.pairs;  // index first * 256 + second
-  for (unsigned first = 0; first < 256; ++first) {
-    bool isLead = text::isLeadByte(static_cast<unsigned char>(first));
-    for (unsigned second = 0; second < 256; ++second) {
-      plainPairs[first + 256 * second] = isLead & !inList[first * 256 + second];
-    }
-  }
-  plainPairs[0x81 + 256 * 0x40] = 0;  // the full-width space expands
-}
-
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                        const text::CharTable& lineEnd, const std::uint8_t* plainPairs) {
+                        const KinsokuTables& tables) {
+  const text::CharTable& lineEnd = tables.lineEnd;
+  const std::uint8_t* plainPairs = tables.plainPairs->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* p = bytes + position;
   const unsigned char* end = bytes + line.size();

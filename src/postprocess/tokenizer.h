@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/char_table.h"
+#include "postprocess/kinsoku.h"
 
 namespace quillo::postprocess {
 
@@ -26,17 +26,9 @@ Token nextToken(std::string_view line, std::size_t& position);
 
 // Where the longest run of tokens from `position` ends that filling would
 // place unchanged, one after the other: at most `room` bytes, no token in
-// `lineEnd`, no TAB or full-width space (they expand) and no "@" token.
-// Lets filling copy such runs whole instead of token by token.
-// `plainPairs` holds, per two bytes a and b at index a + 256 * b (the two
-// bytes read as one little-endian number), 1 for a two-byte character that
-// is placed unchanged (see plainPairTable).
+// the line-end list, no TAB or full-width space (they expand) and no "@"
+// token. Lets filling copy such runs whole instead of token by token.
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                        const text::CharTable& lineEnd, const std::uint8_t* plainPairs);
-
-// The pair table plainRunEnd takes, for the list in `lineEnd`: a lead byte
-// and any second byte, unless the pair is in the list or is the full-width
-// space.
-void plainPairTable(const text::CharTable& lineEnd, std::array<std::uint8_t, 65536>& plainPairs);
+                        const KinsokuTables& tables);
 
 }  // namespace quillo::postprocess

@@ -2,26 +2,17 @@
 
 #include <charconv>
 
-#include "driver/file_helpers.h"
-#include "platform/dos_names.h"
 #include "preprocess/quote_depth.h"
 #include "text/strings.h"
 
 namespace quillo::preprocess {
 
-bool preprocess(driver::Program& program) {
-  const driver::InputPath& input = program.inputPath;
-  const config::Settings& settings = program.settings;
-  driver::TextFile in;
-  if (!driver::openForRead(program, in, input.directory + input.fileName, input.hostFile)) {
-    return false;
-  }
-  std::string outDos = input.directory + std::string(text::baseName(input.fileName)) +
-                       settings.extensions.PriFileOutExt;
-  std::string outHost = platform::siblingPath(input.hostDirectory, platform::hostBaseName(input.hostFile),
-                                              settings.extensions.PriFileOutExt);
-  driver::TextFile out;
-  if (!driver::openForWrite(program, out, outDos, outHost)) return false;
+bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings) {
+  io::FileName input = io::inputFileOf(files.input);
+  io::TextReader in;
+  if (!io::openForRead(session, in, input.dos, input.host)) return false;
+  io::TextWriter out;
+  if (!io::openForWrite(session, out, files.output.dos, files.output.host)) return false;
 
   std::string_view refs = settings.format.refs;
   // The depth of the last "@~" line, if it still holds.
@@ -33,8 +24,8 @@ bool preprocess(driver::Program& program) {
     if (!havePrevious || previous != depth) {
       char level[32] = "@~";
       char* end = std::to_chars(level + 2, level + sizeof level, depth + 1).ptr;
-      driver::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
-      driver::writeLineEnd(out);
+      io::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
+      io::writeLineEnd(out);
       previous = depth;
       havePrevious = true;
     }
@@ -43,22 +34,22 @@ bool preprocess(driver::Program& program) {
     if (!body.empty() && body[0] == '@' && !text::isBlank(body.back())) {
       // The sender's line must never act as a directive: one blank at its
       // end makes it text, and filling removes the blank again.
-      driver::writeText(out, body);
-      driver::writeText(out, " ");
-      driver::writeLineEnd(out);
+      io::writeText(out, body);
+      io::writeText(out, " ");
+      io::writeLineEnd(out);
       return;
     }
-    driver::writeText(out, rest);
-    if (!withCrLf) driver::writeLineEnd(out);
+    io::writeText(out, rest);
+    if (!withCrLf) io::writeLineEnd(out);
   };
   std::string scratch;
-  while (!driver::atEnd(in)) {
-    driver::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
-    if (!driver::atEnd(in)) convert(driver::readLine(in, scratch), false);
+  while (!io::atEnd(in)) {
+    io::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
+    if (!io::atEnd(in)) convert(io::readLine(in, scratch), false);
   }
-  driver::closeFile(in);
-  driver::closeFile(out);
-  driver::publishFile(out);
+  io::closeFile(in);
+  io::closeFile(out);
+  io::publishFile(out);
   return true;
 }
 

@@ -8,12 +8,14 @@
 // line in, one line out, plus the "@~" lines.
 #pragma once
 
-#include "driver/program.h"
+#include "config/settings.h"
+#include "io/run_files.h"
+#include "io/session.h"
 
 namespace quillo::preprocess {
 
-// False when the input could not be opened or the output not created (the
-// message has been printed).
-bool preprocess(driver::Program& program);
+// Reads files.input and writes files.output. False when the input could not
+// be opened or the output not created (the message has been printed).
+bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings);
 
 }  // namespace quillo::preprocess

@@ -18,7 +18,7 @@ struct ArgList {
 ArgList parseDirectiveArgs(std::string_view text, char separator, char quote);
 
 inline std::size_t argCount(const ArgList& list) { return list.args.size(); }
-// n counts from 1 and lies between 1 and argCount.
-inline const std::string& argAt(const ArgList& list, std::size_t n) { return list.args[n - 1]; }
+// i counts from 0 and lies below argCount.
+inline const std::string& argAt(const ArgList& list, std::size_t i) { return list.args[i]; }
 
 }  // namespace quillo::text

@@ -9,7 +9,7 @@ bool useList(CharTable& table, std::string_view list) {
   table.source.assign(list);
   table.single.reset();
   table.pairs->fill(0);
-  std::size_t position = 1;
+  std::size_t position = 0;
   for (;;) {
     std::string_view unit = nextCharUnit(list, position);
     if (unit.empty()) break;
@@ -17,7 +17,7 @@ bool useList(CharTable& table, std::string_view list) {
     if (unit.size() == 1) {
       table.single.set(b0);
     } else {
-      (*table.pairs)[b0 * 256u + static_cast<unsigned char>(unit[1])] = 1;
+      (*table.pairs)[pairIndex(b0, static_cast<unsigned char>(unit[1]))] = 1;
     }
   }
   table.built = true;
@@ -27,8 +27,8 @@ bool useList(CharTable& table, std::string_view list) {
 bool contains(const CharTable& table, std::string_view token) {
   if (token.size() == 1) return table.single.test(static_cast<unsigned char>(token[0]));
   if (token.size() == 2) {
-    return (*table.pairs)[static_cast<unsigned char>(token[0]) * 256u +
-                          static_cast<unsigned char>(token[1])] != 0;
+    return (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
+                                    static_cast<unsigned char>(token[1]))] != 0;
   }
   return false;
 }

@@ -1,6 +1,6 @@
 // Membership table for a character list (the kinsoku lists): answers
 // "is this token one unit of the list" in constant time. The answer equals
-// charUnitIndex(token, list) > 0 for every token. The table rebuilds itself
+// charUnitIndex(token, list) != kNoUnit for every token. The table rebuilds itself
 // when it is asked about a list other than the one it was built from.
 #pragma once
 
@@ -13,13 +13,18 @@
 
 namespace quillo::text {
 
+// The index of a two-byte character in a pair table: its two bytes read as
+// one little-endian number (one 16-bit load on the usual machines).
+constexpr unsigned pairIndex(unsigned char first, unsigned char second) { return first | second << 8u; }
+
+using PairTable = std::array<std::uint8_t, 65536>;
+
 struct CharTable {
   std::string source;
   bool built = false;
   std::bitset<256> single;
-  // One byte per pair (lead byte * 256 + second byte): 1 when it is a unit.
-  std::unique_ptr<std::array<std::uint8_t, 65536>> pairs =
-      std::make_unique<std::array<std::uint8_t, 65536>>();
+  // One byte per pair, by pairIndex: 1 when it is a unit.
+  std::unique_ptr<PairTable> pairs = std::make_unique<PairTable>();
 };
 
 // Makes `table` describe `list`; cheap when it already does. True when it

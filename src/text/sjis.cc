@@ -16,8 +16,8 @@ std::string toLowerSjis(std::string_view s) {
 }
 
 std::string_view nextCharUnit(std::string_view list, std::size_t& position) {
-  if (position == 0 || position > list.size()) return {};
-  std::size_t i = position - 1;
+  std::size_t i = position;
+  if (i >= list.size()) return {};
   if (i + 1 < list.size() && isLeadByte(static_cast<unsigned char>(list[i])) &&
       isTrailByte(static_cast<unsigned char>(list[i + 1]))) {
     position += 2;
@@ -27,15 +27,12 @@ std::string_view nextCharUnit(std::string_view list, std::size_t& position) {
   return list.substr(i, 1);
 }
 
-int charUnitIndex(std::string_view unit, std::string_view list) {
-  std::size_t position = 1;
-  int count = 0;
-  while (position <= list.size()) {
-    std::string_view current = nextCharUnit(list, position);
-    ++count;
-    if (current == unit) return count;
+std::size_t charUnitIndex(std::string_view unit, std::string_view list) {
+  std::size_t position = 0;
+  for (std::size_t index = 0; position < list.size(); ++index) {
+    if (nextCharUnit(list, position) == unit) return index;
   }
-  return 0;
+  return kNoUnit;
 }
 
 }  // namespace quillo::text

@@ -13,6 +13,8 @@ namespace quillo::text {
 constexpr bool isLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
+// Path arithmetic counts 0x80 as a lead byte too.
+constexpr bool isPathLeadByte(unsigned char c) { return c == 0x80 || isLeadByte(c); }
 constexpr bool isTrailByte(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
@@ -24,11 +26,13 @@ constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // after it, unchanged, so the second byte of a character is never a letter.
 std::string toLowerSjis(std::string_view s);
 
-// The unit of `list` at 1-based `position` (one or two bytes), advancing the
+// The unit of `list` at offset `position` (one or two bytes), advancing the
 // position past it; empty at the end, the position then unchanged.
 std::string_view nextCharUnit(std::string_view list, std::size_t& position);
 
-// 1-based number of the first unit of `list` equal to `unit`, or 0.
-int charUnitIndex(std::string_view unit, std::string_view list);
+inline constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
+
+// Index (from 0) of the first unit of `list` equal to `unit`, or kNoUnit.
+std::size_t charUnitIndex(std::string_view unit, std::string_view list);
 
 }  // namespace quillo::text

@@ -79,4 +79,9 @@ std::string_view unquote(std::string_view s, char q) {
   return s;
 }
 
+std::string_view unquoteArgument(std::string_view s) {
+  if (!s.empty() && (s[0] == '\'' || s[0] == '"')) return unquote(s, s[0]);
+  return s;
+}
+
 }  // namespace quillo::text

@@ -1,7 +1,6 @@
 // Small byte-string helpers shared by the whole program. None knows about
 // Shift-JIS: every byte they look for lies below 0x40, so two-byte
-// characters pass through unchanged. Results are never cut except where a
-// caller asks for the 255-byte capacity (repeatText's `cap`).
+// characters pass through unchanged. Results are never cut.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +44,8 @@ std::string_view baseName(std::string_view name);
 // s without its first and last byte when both are q; else s unchanged.
 std::string_view unquote(std::string_view s, char q);
 
-// The first `cap` bytes of s.
-inline std::string capped(std::string_view s, std::size_t cap) {
-  return std::string(s.substr(0, cap));
-}
+// A directive's string argument: one pair of enclosing quotes, ' or ", goes.
+std::string_view unquoteArgument(std::string_view s);
 
 // Narrows to the low 16 bits, taken as signed.
 inline std::int16_t low16(std::int64_t v) {

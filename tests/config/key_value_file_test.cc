@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/program.h"
+#include "io/session.h"
 #include "support/sjis.h"
 #include "support/workspace.h"
 
@@ -14,7 +14,7 @@ using testing::Workspace;
 KeyValueList load(const std::string& bytes, char comment, bool* ok = nullptr) {
   Workspace ws;
   ws.write("cfg", bytes);
-  driver::Program p = driver::makeProgram({"C:\\Q"}, platform::Console{}, ws.dir);
+  io::Session p = io::makeSession(platform::Console{}, ws.dir);
   KeyValueList list;
   bool loaded = loadKeyValueFile(p, "cfg", comment, '=', list);
   if (ok) *ok = loaded;
@@ -66,7 +66,7 @@ TEST(KeyValueFile, LongLinesEmptyFilesAndMissingFiles) {
   EXPECT_TRUE(load("", '*', &ok).nodes.empty());
   EXPECT_TRUE(ok);
   Workspace ws;
-  driver::Program p = driver::makeProgram({"C:\\Q"}, platform::Console{}, ws.dir);
+  io::Session p = io::makeSession(platform::Console{}, ws.dir);
   KeyValueList none;
   EXPECT_FALSE(loadKeyValueFile(p, "missing", '*', '=', none));
   EXPECT_FALSE(loadKeyValueFile(p, "", '*', '=', none));

@@ -2,41 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/program.h"
-#include "platform/io_failure.h"
+#include "io/session.h"
 #include "support/sjis.h"
 #include "support/workspace.h"
 
 namespace quillo::config {
 namespace {
 
-using testing::messageLines;
 using testing::sj;
 using testing::Workspace;
 
-struct Loaded {
-  Settings settings;
-  int exitCode = -1;  // -1: the loader returned
-  std::vector<std::string> messages;
-};
-
-Loaded loadIni(const std::string& bytes, bool format = false) {
+LoadedSettings loadIni(const std::string& bytes, bool format = false) {
   Workspace ws;
   ws.write("cfg", bytes);
-  std::FILE* err = std::tmpfile();
-  platform::Console console;
-  console.errFd = ::fileno(err);
-  driver::Program p = driver::makeProgram({"C:\\Q"}, console, ws.dir);
-  Loaded r;
-  try {
-    format ? loadFormatFile(p, "cfg") : loadIniFile(p, "cfg");
-  } catch (const platform::ProgramExit& e) {
-    r.exitCode = e.code;
-  }
-  r.settings = p.settings;
-  r.messages = messageLines(testing::contentsOf(err));
-  std::fclose(err);
-  return r;
+  io::Session session = io::makeSession(platform::Console{}, ws.dir);
+  return format ? loadFormatFile(session, "cfg") : loadIniFile(session, "cfg");
 }
 
 TEST(Loaders, DefaultsWhenNothingIsSet) {
@@ -47,7 +27,7 @@ TEST(Loaders, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(defaults.format.rs.size(), 77u);
   EXPECT_EQ(defaults.format.re.size(), 26u);
   EXPECT_EQ(defaults.format.re, sj("（「｛【〔《『〝([{｢＜<\\￥"));
-  Loaded l = loadIni("");
+  LoadedSettings l = loadIni("");
   EXPECT_EQ(l.settings.format, defaults.format);
   EXPECT_EQ(l.settings.extensions, defaults.extensions);
 }
@@ -67,7 +47,7 @@ TEST(Loaders, ReturnTwoAndTheTolerances) {
       {"Return1=70000\n", 4464, 6, 6},
   };
   for (const Case& c : cases) {
-    Loaded l = loadIni(c.ini);
+    LoadedSettings l = loadIni(c.ini);
     EXPECT_EQ(l.settings.format.rp, c.rp) << c.ini;
     EXPECT_EQ(l.settings.format.rpa, c.rpa) << c.ini;
     EXPECT_EQ(l.settings.format.rpm, c.rpm) << c.ini;
@@ -75,11 +55,11 @@ TEST(Loaders, ReturnTwoAndTheTolerances) {
 }
 
 TEST(Loaders, IniKeys) {
-  Loaded l = loadIni(
+  LoadedSettings l = loadIni(
       "[format]\nRefer=| \nLineHeaderBoundary=abc\nLineFooterBoundary=(\nTabExpandSpace=8\n"
       "IndentSpace=2\n[ext]\nPriFileInExt=.TEXT\nPriFileOutExt=RPL\nPostFileInExt=.MP\n"
       "PostFileOutExt=.SND\nErrorFileOutExt=.LOG\n");
-  EXPECT_EQ(l.exitCode, -1);
+  EXPECT_FALSE(l.clash.any());
   EXPECT_EQ(l.settings.format.refs, "|");
   EXPECT_EQ(l.settings.format.rs, "abc");
   EXPECT_EQ(l.settings.format.re, "(");
@@ -95,38 +75,35 @@ TEST(Loaders, FormatFileKeysAreJapanese) {
       "* 書式ファイル\n引用文字=>>\n改行開始桁=60\n強制改行桁=66\nタブ展開=8\nインデント=2\n"
       "行頭禁則文字=。、\n行末禁則文字=「\n受領メール変換前拡張子=.RCV\n受領メール変換後拡張子=.RPL\n"
       "送付メール変換前拡張子=.DRF\n送付メール変換後拡張子=.SND\nエラーログ出力拡張子=.LOG\n");
-  Loaded l = loadIni(fmt, true);
-  EXPECT_EQ(l.exitCode, -1);
+  LoadedSettings l = loadIni(fmt, true);
+  EXPECT_FALSE(l.clash.any());
   FormatSettings expected{">>", 60, 6, 6, sj("。、"), sj("「"), 8, 2};
   EXPECT_EQ(l.settings.format, expected);
   EXPECT_EQ(l.settings.extensions, (ExtensionSettings{".RCV", ".RPL", ".DRF", ".SND", ".LOG"}));
-  Loaded margins = loadIni(sj("改行許容＋=3\n改行許容－=2\n"), true);
+  LoadedSettings margins = loadIni(sj("改行許容＋=3\n改行許容－=2\n"), true);
   EXPECT_EQ(margins.settings.format.rpa, 3);
   EXPECT_EQ(margins.settings.format.rpm, 2);
   // The keys of the other table mean nothing.
-  Loaded other = loadIni("Return1=60\n", true);
+  LoadedSettings other = loadIni("Return1=60\n", true);
   EXPECT_EQ(other.settings.format.rp, 71);
   EXPECT_EQ(loadIni(sj("改行開始桁=60\n")).settings.format.rp, 71);
 }
 
-TEST(Loaders, ClashingExtensionsEndWithTwo) {
-  const std::string pri = sj("「受領メール変換前拡張子」と「受領メール変換後拡張子」の指定が同一です。");
-  const std::string post = sj("「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。");
-  const std::string in = sj("「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。");
-  const std::string close = sj("どちらかの指定を変更してください。");
-  struct Case { std::string ini; std::vector<std::string> messages; };
+TEST(Loaders, ClashingExtensions) {
+  struct Case { std::string ini; bool pri, post, in; };
   const Case cases[] = {
-      {"PriFileOutExt=.TXT\n", {pri, close}},
-      {"PostFileInExt=.TXT\n", {post, in, close}},
-      {"PriFileOutExt=.TXT\nPostFileInExt=.TXT\n", {pri, post, in, close}},
+      {"PriFileOutExt=.TXT\n", true, false, false},
+      {"PostFileInExt=.TXT\n", false, true, true},
+      {"PriFileOutExt=.TXT\nPostFileInExt=.TXT\n", true, true, true},
+      {"PriFileOutExt=.txt\n", false, false, false},  // compared byte for byte
   };
   for (const Case& c : cases) {
-    Loaded l = loadIni(c.ini);
-    EXPECT_EQ(l.exitCode, 2) << c.ini;
-    EXPECT_EQ(l.messages, c.messages) << c.ini;
+    ExtensionClash clash = loadIni(c.ini).clash;
+    EXPECT_EQ(clash.pri, c.pri) << c.ini;
+    EXPECT_EQ(clash.post, c.post) << c.ini;
+    EXPECT_EQ(clash.in, c.in) << c.ini;
   }
-  EXPECT_EQ(loadIni(sj("受領メール変換後拡張子=.TXT\n"), true).exitCode, 2);
-  EXPECT_EQ(loadIni("PriFileOutExt=.txt\n").exitCode, -1);  // compared byte for byte
+  EXPECT_TRUE(loadIni(sj("受領メール変換後拡張子=.TXT\n"), true).clash.pri);
 }
 
 }  // namespace

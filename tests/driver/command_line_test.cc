@@ -16,21 +16,6 @@ using testing::runInProcess;
 using testing::sj;
 using testing::Workspace;
 
-TEST(MatchOption, Examples) {
-  const char* help = "-h,-H,/h,/H,?,-?,/?";
-  EXPECT_EQ(matchOption(help, "/H"), 4u);
-  EXPECT_EQ(matchOption(help, "?"), 5u);
-  EXPECT_EQ(matchOption(help, "-help"), 0u);
-  EXPECT_EQ(matchOption("-ini,/ini", "-INI"), 0u);
-  EXPECT_EQ(matchOption("a,b,a", "a"), 3u);
-  EXPECT_EQ(matchOption("a,,b", ""), 2u);
-  EXPECT_EQ(matchOption("a,", ""), 0u);
-  EXPECT_EQ(matchOption(",a", ""), 1u);
-  EXPECT_EQ(matchOption("", ""), 0u);
-  std::string longer(25, 'x');
-  EXPECT_EQ(matchOption(longer, longer), 0u);  // pieces are cut to 20 bytes
-}
-
 TEST(HelpTest, EveryFormPrintsTheUsageText) {
   Workspace ws;
   std::string usage = testing::fixture("usage.txt");
@@ -69,18 +54,17 @@ TEST(StartUp, InputPathAndMode) {
   Program p = makeProgram(params, platform::Console{}, ws.dir);
   parseCommandLine(p);
   EXPECT_EQ(p.mode, ProcessingMode::Postprocessing);
-  EXPECT_EQ(p.inputPath.fileName, "REPLY-TO.MPP");
-  EXPECT_EQ(p.inputPath.hostFile, ws.dir + "/reply-to-tanaka.mpp");
-  EXPECT_EQ(p.inputPath.hostDirectory, ws.dir);
-  EXPECT_EQ(p.inputPath.directory.substr(0, 3), "C:\\");
-  EXPECT_EQ(p.inputPath.directory.back(), '\\');
-  EXPECT_EQ(p.savedFormat, p.settings.format);
+  EXPECT_EQ(p.files.input.fileName, "REPLY-TO.MPP");
+  EXPECT_EQ(p.files.input.hostFile, ws.dir + "/reply-to-tanaka.mpp");
+  EXPECT_EQ(p.files.input.hostDirectory, ws.dir);
+  EXPECT_EQ(p.files.input.directory.substr(0, 3), "C:\\");
+  EXPECT_EQ(p.files.input.directory.back(), '\\');
 
   Program q = makeProgram({"C:\\Q", "mail.txtx"}, platform::Console{}, ws.dir);
   parseCommandLine(q);
   EXPECT_EQ(q.mode, ProcessingMode::Preprocessing);
-  EXPECT_EQ(q.inputPath.fileName, "MAIL.TXT");
-  EXPECT_EQ(q.inputPath.hostFile, "");  // there is no such file
+  EXPECT_EQ(q.files.input.fileName, "MAIL.TXT");
+  EXPECT_EQ(q.files.input.hostFile, "");  // there is no such file
 }
 
 TEST(StartUp, MissingInputEndsWithThree) {
@@ -103,7 +87,7 @@ TEST(StartUp, UnknownWorkingDirectoryEndsWithThree) {
   platform::Console console;
   console.errFd = ::fileno(err);
   Program p = makeProgram({"C:\\Q", "reply.mpp"}, console, "");
-  p.workingDirectoryError = ENAMETOOLONG;
+  p.session.workingDirectoryError = ENAMETOOLONG;
   EXPECT_EQ(runProgram(p), 3);
   EXPECT_EQ(testing::contentsOf(err), "quillo: cannot determine the working directory: File name too long\n\r");
   std::fclose(err);
@@ -117,14 +101,14 @@ TEST(StartUp, HostNamesComeFirst) {
   ws.write("あ.mpp", "");
   Program raw = makeProgram({"C:\\Q", "\x82\xa0.mpp"}, platform::Console{}, ws.dir, {"/q", "\x82\xa0.mpp"});
   parseCommandLine(raw);
-  EXPECT_EQ(raw.inputPath.hostFile, ws.dir + "/\x82\xa0.mpp");
+  EXPECT_EQ(raw.files.input.hostFile, ws.dir + "/\x82\xa0.mpp");
   Program utf8 = makeProgram({"C:\\Q", "\x82\xa0.mpp"}, platform::Console{}, ws.dir, {"/q", "あ.mpp"});
   parseCommandLine(utf8);
-  EXPECT_EQ(utf8.inputPath.hostFile, ws.dir + "/あ.mpp");
+  EXPECT_EQ(utf8.files.input.hostFile, ws.dir + "/あ.mpp");
   Program folded = makeProgram({"C:\\Q", "A.MPP"}, platform::Console{}, ws.dir);
   ws.write("a.mpp", "");
   parseCommandLine(folded);
-  EXPECT_EQ(folded.inputPath.hostFile, ws.dir + "/a.mpp");
+  EXPECT_EQ(folded.files.input.hostFile, ws.dir + "/a.mpp");
 }
 
 }  // namespace

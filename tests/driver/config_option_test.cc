@@ -97,6 +97,26 @@ TEST(ConfigurationOption, OrderOfTests) {
   EXPECT_EQ(runInProcess(ws.dir, {"-inifile", "x.mpp"}).code, 1);  // no option: two inputs
 }
 
+TEST(ConfigurationOption, ClashingExtensionsEndWithTwo) {
+  const std::string pri = sj("「受領メール変換前拡張子」と「受領メール変換後拡張子」の指定が同一です。");
+  const std::string post = sj("「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。");
+  const std::string in = sj("「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。");
+  const std::string close = sj("どちらかの指定を変更してください。");
+  struct Case { std::string ini; std::vector<std::string> messages; };
+  const Case cases[] = {
+      {"PriFileOutExt=.TXT\n", {pri, close}},
+      {"PostFileInExt=.TXT\n", {post, in, close}},
+      {"PriFileOutExt=.TXT\nPostFileInExt=.TXT\n", {pri, post, in, close}},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    ws.write("cfg.ini", c.ini);
+    testing::RunResult r = runInProcess(ws.dir, {"-ini:cfg", "x.mpp"});
+    EXPECT_EQ(r.code, 2) << c.ini;
+    EXPECT_EQ(testing::messageLines(r.err), c.messages) << c.ini;
+  }
+}
+
 TEST(ConfigurationOption, SettingsChangeARealRun) {
   Workspace ws;
   ws.write("fmt.dat", sj("* 私の書式\n引用文字=>>\n改行開始桁=20\n送付メール変換前拡張子=.DRF\n"

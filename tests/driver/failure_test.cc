@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/file_helpers.h"
+#include "io/session.h"
 #include "driver/program.h"
 #include "platform/faults.h"
 #include "platform/interrupt_cleanup.h"
@@ -338,9 +338,9 @@ TEST(Failures, ClosedPipeEndsWithEpipe) {
 
 TEST(Failures, RemovingAMissingFileIsSuccess) {
   Workspace ws;
-  EXPECT_NO_THROW(removeFile(ws.path("missing.err"), "MISSING.ERR"));
+  EXPECT_NO_THROW(io::removeFile(ws.path("missing.err"), "MISSING.ERR"));
   ws.write("one.err", "x");
-  removeFile(ws.path("one.err"), "ONE.ERR");
+  io::removeFile(ws.path("one.err"), "ONE.ERR");
   EXPECT_FALSE(ws.exists("one.err"));
 }
 

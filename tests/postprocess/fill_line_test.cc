@@ -127,16 +127,5 @@ TEST(FillLine, NothingIsLostInLongLines) {
   EXPECT_EQ(postprocessText(word + "\r\n").output, "\r\n" + word + "\r\n");
 }
 
-TEST(AppendExpanded, TabStopsCountFromLineStart) {
-  for (std::size_t column : {0u, 1u, 3u, 4u, 8u}) {
-    std::string out;
-    appendExpanded(out, "\t", column, 4);
-    EXPECT_EQ(out.size(), 4 - column % 4) << column;
-  }
-  std::string out;
-  appendExpanded(out, "\x81\x40", 0, 4);
-  EXPECT_EQ(out, "  ");
-}
-
 }  // namespace
 }  // namespace quillo::postprocess

@@ -73,10 +73,9 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
     std::string line;
     for (int i = 0; i < 12; ++i) line += pieces[rng() % pieces.size()];
     std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()];
-    text::CharTable table;
-    text::useList(table, re);
-    std::array<std::uint8_t, 65536> stops;
-    plainPairTable(table, stops);
+    KinsokuTables tables;
+    useLists(tables, "", re);
+    const text::CharTable& table = tables.lineEnd;
     std::size_t start = rng() % (line.size() + 1);
     std::size_t room = rng() % 20;
     // Reference: token by token from `start` (a token boundary or not, the
@@ -90,7 +89,7 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
       if (!plain || pos - start > room) break;
       expected = pos;
     }
-    EXPECT_EQ(plainRunEnd(line, start, room, table, stops.data()), expected) << round;
+    EXPECT_EQ(plainRunEnd(line, start, room, tables), expected) << round;
   }
 }
 

@@ -39,7 +39,7 @@ std::string preprocessed(const std::string& mail, const std::string& refs = ">")
   driver::Program p = driver::makeProgram({"C:\\Q", "mail.txt"}, platform::Console{}, ws.dir);
   driver::parseCommandLine(p);
   p.settings.format.refs = refs;
-  EXPECT_TRUE(preprocess(p));
+  EXPECT_TRUE(preprocess(p.session, p.files, p.settings));
   EXPECT_EQ(ws.read("mail.txt"), mail);
   return ws.read("mail.out");
 }

@@ -28,12 +28,9 @@ PostResult postprocessText(const std::string& reply, const Tweak& tweak,
   console.errFd = ::fileno(err);
   driver::Program p = driver::makeProgram({"C:\\Q", "reply.mpp"}, console, ws.dir);
   driver::parseCommandLine(p);
-  if (tweak) {
-    tweak(p.settings.format);
-    config::snapshotFormat(p.settings, p.savedFormat);
-  }
+  if (tweak) tweak(p.settings.format);
   PostResult r;
-  r.completed = postprocess::postprocess(p);
+  r.completed = postprocess::postprocess(p.session, p.files, p.settings);
   EXPECT_EQ(ws.read("reply.mpp"), reply);
   for (const auto& [name, bytes] : files) EXPECT_EQ(ws.read(name), bytes) << name;
   if (ws.exists("reply.txt")) r.output = ws.read("reply.txt");

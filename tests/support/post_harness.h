@@ -21,7 +21,7 @@ struct PostResult {
 using Tweak = std::function<void(config::FormatSettings&)>;
 
 // `files` are written beside reply.mpp first (name → bytes). The tweak
-// applies before the run, to the settings and to what "org" restores.
+// applies to the configured settings, which "org" restores.
 PostResult postprocessText(const std::string& reply, const Tweak& tweak = {},
                            const std::map<std::string, std::string>& files = {});
 

@@ -41,7 +41,7 @@ TEST(ParseDirectiveArgs, LongArgumentsAreKeptWhole) {
   std::string text(400, 'x');
   ArgList list = parseDirectiveArgs("@setv(refs," + text + ")", ',', '\'');
   ASSERT_EQ(argCount(list), 2u);
-  EXPECT_EQ(argAt(list, 2), text);
+  EXPECT_EQ(argAt(list, 1), text);
   std::string many = "@sep(";
   for (int i = 0; i < 300; ++i) many += ",";
   EXPECT_EQ(argCount(parseDirectiveArgs(many + ")", ',', '\'')), 300u);

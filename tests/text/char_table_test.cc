@@ -26,10 +26,10 @@ TEST(CharTable, AgreesWithCharUnitIndex) {
     useList(table, list);
     for (int a = 0; a < 256; ++a) {
       std::string one(1, static_cast<char>(a));
-      ASSERT_EQ(contains(table, one), charUnitIndex(one, list) > 0);
+      ASSERT_EQ(contains(table, one), charUnitIndex(one, list) != kNoUnit);
       for (int b : {0x20, 0x40, 0x41, 0x7F, 0x80, 0x81, 0xFC, byte(rng)}) {
         std::string two = one + static_cast<char>(b);
-        ASSERT_EQ(contains(table, two), charUnitIndex(two, list) > 0);
+        ASSERT_EQ(contains(table, two), charUnitIndex(two, list) != kNoUnit);
       }
     }
     EXPECT_FALSE(contains(table, "abc"));

@@ -19,36 +19,36 @@ TEST(ToLowerSjis, MapsOnlyAsciiLetters) {
 
 TEST(NextCharUnit, WalksMixedList) {
   std::string list = "a\x81\x40" "b\x81";
-  std::size_t pos = 1;
+  std::size_t pos = 0;
   EXPECT_EQ(nextCharUnit(list, pos), "a");
   EXPECT_EQ(nextCharUnit(list, pos), "\x81\x40");
   EXPECT_EQ(nextCharUnit(list, pos), "b");
   EXPECT_EQ(nextCharUnit(list, pos), "\x81");
   EXPECT_EQ(nextCharUnit(list, pos), "");
-  EXPECT_EQ(pos, 6u);
+  EXPECT_EQ(pos, 5u);
 }
 
 TEST(CharUnitIndex, FindsUnitsOfDefaultLists) {
   using testing::sj;
   std::string rs = sj(" 　」｝）】〕』ー。、-).,｣:;=ぁぃぅぇぉっァィゥェォッ＞>?？ゃゅょャュョ・．，");
   std::string re = sj("（「｛【〔《『〝([{｢＜<\\￥");
-  EXPECT_EQ(charUnitIndex(" ", rs), 1);
-  EXPECT_EQ(charUnitIndex(sj("。"), rs), 10);
-  EXPECT_EQ(charUnitIndex(".", rs), 14);
-  EXPECT_EQ(charUnitIndex(sj("，"), rs), 44);
-  EXPECT_EQ(charUnitIndex(sj("（"), re), 1);
-  EXPECT_EQ(charUnitIndex(sj("￥"), re), 16);
-  EXPECT_EQ(charUnitIndex("A", rs), 0);
-  EXPECT_EQ(charUnitIndex("A", re), 0);
-  EXPECT_EQ(charUnitIndex("", rs), 0);
-  EXPECT_EQ(charUnitIndex("world.", rs), 0);
-  EXPECT_EQ(charUnitIndex("x", ""), 0);
+  EXPECT_EQ(charUnitIndex(" ", rs), 0u);
+  EXPECT_EQ(charUnitIndex(sj("。"), rs), 9u);
+  EXPECT_EQ(charUnitIndex(".", rs), 13u);
+  EXPECT_EQ(charUnitIndex(sj("，"), rs), 43u);
+  EXPECT_EQ(charUnitIndex(sj("（"), re), 0u);
+  EXPECT_EQ(charUnitIndex(sj("￥"), re), 15u);
+  EXPECT_EQ(charUnitIndex("A", rs), kNoUnit);
+  EXPECT_EQ(charUnitIndex("A", re), kNoUnit);
+  EXPECT_EQ(charUnitIndex("", rs), kNoUnit);
+  EXPECT_EQ(charUnitIndex("world.", rs), kNoUnit);
+  EXPECT_EQ(charUnitIndex("x", ""), kNoUnit);
   // A lead byte before a non-trail byte is a unit of its own.
-  EXPECT_EQ(charUnitIndex("\x81", "a\x81 b"), 2);
+  EXPECT_EQ(charUnitIndex("\x81", "a\x81 b"), 1u);
   std::string longList(254, 'a');
   longList += 'z';
-  EXPECT_EQ(charUnitIndex("z", longList), 255);
-  EXPECT_EQ(charUnitIndex("y", longList), 0);
+  EXPECT_EQ(charUnitIndex("z", longList), 254u);
+  EXPECT_EQ(charUnitIndex("y", longList), kNoUnit);
 }
 
 }  // namespace

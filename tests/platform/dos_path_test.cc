@@ -1,8 +1,8 @@
-#include "driver/dos_path.h"
+#include "platform/dos_path.h"
 
 #include <gtest/gtest.h>
 
-namespace quillo::driver {
+namespace quillo::platform {
 namespace {
 
 DriveContext drives() {
@@ -65,4 +65,4 @@ TEST(SplitPath, KeepsLongDirectories) {
 }
 
 }  // namespace
-}  // namespace quillo::driver
+}  // namespace quillo::platform

@@ -1,15 +1,10 @@
-#include "driver/dos_path.h"
+#include "platform/dos_path.h"
 
 #include <vector>
 
-namespace quillo::driver {
-namespace {
+#include "text/sjis.h"
 
-// In path arithmetic 0x80 counts as a lead byte too.
-bool isPathLead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-}  // namespace
-
+namespace quillo::platform {
 std::string expandPath(std::string_view name, const DriveContext& drives) {
   std::string given(name);
   for (char& c : given) {
@@ -48,7 +43,7 @@ std::string expandPath(std::string_view name, const DriveContext& drives) {
   };
   for (std::size_t i = 1; i < tail.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(tail[i]);
-    if (isPathLead(c) && i + 1 < tail.size()) {
+    if (text::isPathLeadByte(c) && i + 1 < tail.size()) {
       current.push_back(tail[i]);
       current.push_back(tail[++i]);
     } else if (c == '\\') {
@@ -73,14 +68,14 @@ SplitPath splitPath(std::string_view path) {
   std::size_t afterSeparator = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (isPathLead(c) && i + 1 < path.size()) {
+    if (text::isPathLeadByte(c) && i + 1 < path.size()) {
       ++i;
     } else if (c == '\\' || c == ':') {
       afterSeparator = i + 1;
     }
   }
   SplitPath parts;
-  parts.directory.assign(path.substr(0, std::min(afterSeparator, kPathCapacity)));
+  parts.directory.assign(path.substr(0, std::min(afterSeparator, kMaxPath)));
   std::string_view rest = path.substr(afterSeparator);
   std::size_t dot = rest.find('.');
   parts.name.assign(rest.substr(0, std::min<std::size_t>(dot, 8)));
@@ -88,4 +83,4 @@ SplitPath splitPath(std::string_view path) {
   return parts;
 }
 
-}  // namespace quillo::driver
+}  // namespace quillo::platform

@@ -1,10 +1,10 @@
-#include "driver/text_file.h"
+#include "io/text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "support/workspace.h"
 
-namespace quillo::driver {
+namespace quillo::io {
 namespace {
 
 // Every line of `bytes`, read line by line or, with `bulk`, taking whole
@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> readAll(const std::string& bytes, bool bulk = false) {
   testing::Workspace ws;
   ws.write("f", bytes);
-  TextFile f;
+  TextReader f;
   auto opened = platform::openHostRead(ws.path("f"), "F");
   EXPECT_TRUE(opened.has_value());
   f.file = std::move(*opened);
@@ -35,7 +35,7 @@ std::vector<std::string> readAll(const std::string& bytes, bool bulk = false) {
 
 using Lines = std::vector<std::string>;
 
-TEST(TextFileRead, LineEnds) {
+TEST(TextReader, LineEnds) {
   EXPECT_EQ(readAll(""), Lines{});
   EXPECT_EQ(readAll("a\r\nb\r\n"), (Lines{"a", "b"}));
   EXPECT_EQ(readAll("a\nb\n"), (Lines{"a", "b"}));
@@ -52,13 +52,13 @@ TEST(TextFileRead, LineEnds) {
   }
 }
 
-TEST(TextFileRead, CtrlZEndsTheData) {
+TEST(TextReader, CtrlZEndsTheData) {
   EXPECT_EQ(readAll("a\r\nb\x1A" "c\r\nd\r\n"), (Lines{"a", "b"}));
   EXPECT_EQ(readAll("a\r\n\x1A" "b"), (Lines{"a"}));
   EXPECT_EQ(readAll("\x1A"), Lines{});
 }
 
-TEST(TextFileRead, LongLinesArriveWholeAcrossBlocks) {
+TEST(TextReader, LongLinesArriveWholeAcrossBlocks) {
   std::string big(1'000'000, 'x');
   const std::size_t block = kReadBlock * 3;
   big[block - 1] = '\r';  // a CR at the end of a read block, its LF in the next
@@ -69,7 +69,7 @@ TEST(TextFileRead, LongLinesArriveWholeAcrossBlocks) {
   EXPECT_EQ(lines[1].size(), 1'000'000u - block - 1);
 }
 
-TEST(TextFileRead, ManyLinesOfMixedEndsAcrossBlocks) {
+TEST(TextReader, ManyLinesOfMixedEndsAcrossBlocks) {
   // Lines of every length and ending, over several read blocks.
   std::string bytes;
   Lines expected;
@@ -83,4 +83,4 @@ TEST(TextFileRead, ManyLinesOfMixedEndsAcrossBlocks) {
 }
 
 }  // namespace
-}  // namespace quillo::driver
+}  // namespace quillo::io

@@ -1,12 +1,10 @@
-#include "driver/text_file.h"
+#include "io/text_reader.h"
 
-#include "platform/replacement_file.h"
-
-namespace quillo::driver {
+namespace quillo::io {
 namespace {
 
 // Makes at least one unread byte available unless the file is exhausted.
-bool fill(TextFile& f) {
+bool fill(TextReader& f) {
   if (f.pos < f.size) return true;
   if (f.physicalEnd) return false;
   if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kReadBlock + kReadSlack);
@@ -17,15 +15,9 @@ bool fill(TextFile& f) {
   return f.size != 0;
 }
 
-void flush(TextFile& f) {
-  if (f.size != 0) platform::writeHost(f.file, f.block.get(), f.size);
-  f.flushed += f.size;
-  f.size = 0;
-}
-
 }  // namespace
 
-bool atEndSlow(TextFile& f) {
+bool atEndSlow(TextReader& f) {
   if (f.ctrlZ || !fill(f)) return true;
   if (f.block[f.pos] == '\x1A') {
     f.ctrlZ = true;
@@ -34,7 +26,7 @@ bool atEndSlow(TextFile& f) {
   return false;
 }
 
-std::string_view readLineSlow(TextFile& f, std::string& scratch) {
+std::string_view readLineSlow(TextReader& f, std::string& scratch) {
   bool copied = false;  // whether the line so far is in scratch
   while (fill(f)) {
     const char* start = f.block.get() + f.pos;
@@ -74,27 +66,8 @@ std::string_view readLineSlow(TextFile& f, std::string& scratch) {
   return scratch;
 }
 
-void writeTextSlow(TextFile& f, std::string_view text) {
-  flush(f);
-  if (text.size() >= kWriteBlock) {
-    platform::writeHost(f.file, text.data(), text.size());
-    f.flushed += text.size();
-  } else {
-    std::memcpy(f.block.get(), text.data(), text.size());
-    f.size = text.size();
-  }
+void closeFile(TextReader& f) {
+  if (f.file.isOpen()) platform::closeHost(f.file);
 }
 
-void closeFile(TextFile& f) {
-  if (!f.file.isOpen()) return;
-  if (f.forWriting) {
-    flush(f);
-    platform::sealReplacement(f.file);
-  } else {
-    platform::closeHost(f.file);
-  }
-}
-
-void publishFile(TextFile& f) { platform::publishReplacement(f.file); }
-
-}  // namespace quillo::driver
+}  // namespace quillo::io

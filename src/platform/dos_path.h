@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace quillo::driver {
+#include "platform/dos_names.h"
+
+namespace quillo::platform {
 
 struct DriveContext {
   char currentDrive = 'C';
@@ -15,9 +17,6 @@ struct DriveContext {
   // leading backslash, "" for the root. A drive missing here is unknown.
   std::map<char, std::string> currentDirectories;
 };
-
-// Whole paths are kept up to this many bytes.
-inline constexpr std::size_t kPathCapacity = 4096;
 
 std::string expandPath(std::string_view name, const DriveContext& drives);
 
@@ -28,4 +27,4 @@ struct SplitPath {
 };
 SplitPath splitPath(std::string_view path);
 
-}  // namespace quillo::driver
+}  // namespace quillo::platform

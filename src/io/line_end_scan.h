@@ -1,0 +1,43 @@
+// The line-end scanner: finds the next CR, LF or Ctrl-Z in a block of text,
+// 32 bytes at a step where the machine has SSE2.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillo::io {
+
+// Bytes a scanned block must have readable behind its end.
+inline constexpr std::size_t kReadSlack = 32;
+
+// The first CR, LF or Ctrl-Z in [p, end), or end. May look at up to
+// kReadSlack bytes behind end.
+inline const char* findLineStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  static_assert(kReadSlack >= 32);
+  // CR, LF and Ctrl-Z are all at most 0x1A: find such bytes (a byte minus
+  // 0x1A, saturated, is 0), then look at each.
+  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
+  auto controls = [&](const char* at) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
+  };
+  for (; p < end; p += 32) {
+    // Two 16-byte steps at a time; the second may look past end (slack).
+    for (unsigned mask = controls(p) | controls(p + 16) << 16; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctz(mask);
+      if (at >= end) return end;
+      if (*at == '\r' || *at == '\n' || *at == '\x1A') return at;
+    }
+  }
+  return end;
+#else
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\x1A') ++p;
+  return p;
+#endif
+}
+
+}  // namespace quillo::io

@@ -1,0 +1,43 @@
+#include "io/run_files.h"
+
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "text/strings.h"
+
+namespace quillo::io {
+
+InputPath inputPathOf(const Session& session, const std::string& dosName, const std::string& hostName) {
+  platform::SplitPath parts = platform::splitPath(platform::expandPath(dosName, session.drives));
+  InputPath input;
+  input.directory = parts.directory;
+  input.fileName = parts.name + parts.extension;
+  auto host = platform::resolveGivenName(dosName, hostName, session.workingDirectory);
+  if (host) {
+    input.hostFile = *host;
+    input.hostDirectory = platform::hostDirName(*host);
+  }
+  return input;
+}
+
+std::string_view extensionOf(const InputPath& input) {
+  std::string_view name = input.fileName;
+  std::size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+FileName inputFileOf(const InputPath& input) { return {input.directory + input.fileName, input.hostFile}; }
+
+FileName siblingOf(const InputPath& input, std::string_view extension) {
+  FileName name{input.directory + std::string(text::baseName(input.fileName)) + std::string(extension), {}};
+  if (!input.hostFile.empty()) {
+    name.host = platform::siblingPath(input.hostDirectory, platform::hostBaseName(input.hostFile), extension);
+  }
+  return name;
+}
+
+FileName includedFileOf(const InputPath& input, std::string_view name) {
+  auto host = platform::resolveUnder(input.hostDirectory, name);
+  return {input.directory + std::string(name), host ? *host : std::string()};
+}
+
+}  // namespace quillo::io

@@ -1,0 +1,88 @@
+#include "io/session.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "io/messages.h"
+#include "platform/host_env.h"
+#include "platform/replacement_file.h"
+
+namespace quillo::io {
+namespace {
+
+template <typename T>
+bool holds(const std::vector<T>& items, const T& item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool openReading(Session& session, TextReader& file, const std::string& dosName,
+                 const std::string& hostPath, platform::ReadKind kind) {
+  if (hostPath.empty()) return false;
+  auto opened = platform::openHostRead(hostPath, dosName, kind);
+  if (!opened) return false;
+  auto id = platform::identityOf(*opened);
+  if (id && holds(session.writtenFiles, *id)) return false;
+  file = TextReader{};
+  file.file = std::move(*opened);
+  file.hostPath = hostPath;
+  if (id) session.readFiles.push_back(*id);
+  return true;
+}
+
+}  // namespace
+
+Session makeSession(const platform::Console& console, std::string workingDirectory) {
+  Session session;
+  session.console = console;
+  if (workingDirectory.empty()) {
+    session.workingDirectoryError = ENOENT;
+  } else {
+    session.drives.currentDirectories['C'] = platform::dosCurrentDirectory(workingDirectory);
+  }
+  session.workingDirectory = std::move(workingDirectory);
+  return session;
+}
+
+bool openForRead(Session& session, TextReader& file, const std::string& dosName,
+                 const std::string& hostPath) {
+  if (openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory)) return true;
+  printMessage(session.console, std::string(kCannotOpenForReading) + dosName);
+  return false;
+}
+
+bool openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
+                      const std::string& hostPath) {
+  return openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory);
+}
+
+bool openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
+                      const std::string& hostPath) {
+  return openReading(session, file, dosName, hostPath, platform::ReadKind::RegularOnly);
+}
+
+bool openForWrite(Session& session, TextWriter& file, const std::string& dosName,
+                  const std::string& hostPath) {
+  auto existing = platform::entryIdentityOfPath(hostPath);
+  bool clash = hostPath.empty() || holds(session.outputPaths, hostPath) ||
+               (existing && (holds(session.readFiles, *existing) || holds(session.writtenFiles, *existing)));
+  std::optional<platform::HostFile> created;
+  if (!clash) created = platform::createReplacement(hostPath, dosName);
+  if (!created) {
+    printMessage(session.console, std::string(kCannotOpenForWriting) + dosName);
+    return false;
+  }
+  file = TextWriter{};
+  file.file = std::move(*created);
+  file.hostPath = hostPath;
+  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  session.outputPaths.push_back(hostPath);
+  if (existing) session.writtenFiles.push_back(*existing);
+  if (auto id = platform::identityOf(file.file)) session.writtenFiles.push_back(*id);
+  return true;
+}
+
+void removeFile(const std::string& hostPath, const std::string& dosName) {
+  platform::deleteHostFile(hostPath, dosName);
+}
+
+}  // namespace quillo::io

@@ -1,0 +1,74 @@
+// Reading text files. A line ends at CR LF, a lone CR or a lone LF; the
+// byte 0x1A (Ctrl-Z) or the physical end ends the data; lines of any length
+// arrive whole. Reads come in blocks small enough to stay in cache; a read
+// failure raises IoFailure.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/line_end_scan.h"
+#include "platform/host_file.h"
+
+namespace quillo::io {
+
+inline constexpr std::size_t kReadBlock = 1 << 16;
+
+struct TextReader {
+  platform::HostFile file;
+  std::string hostPath;
+  std::unique_ptr<char[]> block;  // read-ahead, with kReadSlack zero bytes behind
+  std::size_t size = 0;           // bytes in block
+  std::size_t pos = 0;            // next unread byte of block
+  bool physicalEnd = false;
+  bool ctrlZ = false;
+};
+
+bool atEndSlow(TextReader& file);
+std::string_view readLineSlow(TextReader& file, std::string& scratch);
+
+// True when the next byte is Ctrl-Z or there is none.
+inline bool atEnd(TextReader& file) {
+  if (!file.ctrlZ && file.pos < file.size && file.block[file.pos] != '\x1A') return false;
+  return atEndSlow(file);
+}
+
+// Reads the next line, without its line end. Call only while !atEnd. The
+// result views the file's buffer or `scratch`, and stays valid until the
+// next read of the file.
+inline std::string_view readLine(TextReader& file, std::string& scratch) {
+  // The usual case: the whole line and its end lie in the block.
+  const char* start = file.block.get() + file.pos;
+  const char* end = file.block.get() + file.size;
+  const char* stop = findLineStop(start, end);
+  if (end - stop >= 2 && *stop != '\x1A') {
+    bool crLf = stop[0] == '\r' && stop[1] == '\n';
+    file.pos = static_cast<std::size_t>(stop - file.block.get()) + (crLf ? 2 : 1);
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+  }
+  return readLineSlow(file, scratch);
+}
+
+// Hands `handle` every following line that lies in the read block with its
+// CR LF, the CR LF included, and stops before the first line that does not
+// (one that needs readLine: another line end, Ctrl-Z, the block's end).
+// For a caller that can take lines in bulk.
+template <typename Handle>
+inline void forEachBufferedCrLfLine(TextReader& file, Handle&& handle) {
+  const char* p = file.block.get() + file.pos;
+  const char* end = file.block.get() + file.size;
+  for (;;) {
+    const char* stop = findLineStop(p, end);
+    if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
+    handle(std::string_view(p, static_cast<std::size_t>(stop + 2 - p)));
+    p = stop + 2;
+  }
+  file.pos = static_cast<std::size_t>(p - file.block.get());
+}
+
+// Closes; a failure raises IoFailure.
+void closeFile(TextReader& file);
+
+}  // namespace quillo::io

@@ -1,0 +1,53 @@
+// The filler: one input line becomes one or more output lines, each
+// starting with its prefix and filled with whole tokens while it stays
+// within rp bytes. A token in rs that does not fit is pulled onto the
+// ending line; tokens in re are held and go wherever the token after them
+// goes. TABs and the full-width space are expanded and trailing blanks
+// removed. A function of its inputs: it hands each finished line to a sink,
+// and the caller writes, counts and reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "postprocess/kinsoku.h"
+
+namespace quillo::postprocess {
+
+// What goes in front of the first output line and of each continuation.
+struct LinePrefixes {
+  std::string first;
+  std::string continuation;
+};
+
+// The prefixes for the formatting state: the indentation, then the quote
+// marks or, for a numbered item, its number (continuation lines line up
+// under its text). Both quote marks and a number: the indentation alone.
+LinePrefixes linePrefixes(const config::FormatSettings& format, std::int16_t indentLevel,
+                          std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber);
+
+// Receives each finished line (without line end) and whether it was broken
+// because a token did not fit (rather than ended by the end of the input).
+struct LineSink {
+  void* context;
+  void (*take)(void* context, std::string_view line, bool brokenEarly);
+};
+
+// Buffers the filler reuses from line to line.
+struct FillScratch {
+  std::string building;
+  std::string held;
+};
+
+// `tables` must describe format.rs and format.re (useLists).
+void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
+              const KinsokuTables& tables, FillScratch& scratch, LineSink sink);
+
+// Appends the text that `token` becomes at `column` bytes into the line: a
+// full-width space gives two spaces, a TAB the spaces to the next multiple
+// of tabs (one space when tabs is below 1); anything else itself.
+void appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs);
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,26 @@
+// The kinsoku tables of a run, in one owner: membership of the line-head
+// (rs) and line-end (re) forbidden characters, and the plain-pair table
+// that lets filling copy runs of two-byte characters whole. Every pair
+// table is indexed alike (text::pairIndex). The tables follow the lists:
+// useLists rebuilds only what changed.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "text/char_table.h"
+
+namespace quillo::postprocess {
+
+struct KinsokuTables {
+  text::CharTable lineHead;
+  text::CharTable lineEnd;
+  // 1 for a two-byte character that filling places unchanged: a lead byte
+  // and any second byte, unless the pair is in lineEnd or is the full-width
+  // space (it expands).
+  std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
+};
+
+void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re);
+
+}  // namespace quillo::postprocess

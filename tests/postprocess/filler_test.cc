@@ -1,0 +1,99 @@
+// The filler on its own: lines in, lines out, no files.
+#include "postprocess/filler.h"
+
+#include <gtest/gtest.h>
+
+#include "support/sjis.h"
+
+namespace quillo::postprocess {
+namespace {
+
+using testing::sj;
+
+struct Out {
+  std::string text;
+  bool brokenEarly;
+  bool operator==(const Out&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Out& o) {
+  return os << '"' << o.text << '"' << (o.brokenEarly ? " (early)" : "");
+}
+
+config::FormatSettings narrowFormat(std::int16_t rp = 20) {
+  config::Settings s;
+  config::loadDefaults(s);
+  s.format.rp = rp;
+  return s.format;
+}
+
+std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& f) {
+  KinsokuTables tables;
+  useLists(tables, f.rs, f.re);
+  FillScratch scratch;
+  std::vector<Out> out;
+  auto take = [](void* context, std::string_view text, bool early) {
+    static_cast<std::vector<Out>*>(context)->push_back({std::string(text), early});
+  };
+  fillText(line, prefixes, f, tables, scratch, LineSink{&out, take});
+  return out;
+}
+
+TEST(Filler, LinesAndWhereTheyBroke) {
+  const std::string fox = "The quick brown fox jumps over the lazy dog.";
+  struct Case { std::string line; LinePrefixes prefixes; std::int16_t rp; std::vector<Out> out; };
+  const Case cases[] = {
+      {fox, {}, 20, {{"The quick brown fox", true}, {"jumps over the lazy", true}, {"dog.", false}}},
+      {fox, {">>", ">>"}, 20, {{">>The quick brown", true}, {">>fox jumps over the", true}, {">>lazy dog.", false}}},
+      {fox, {" 3. ", "    "}, 20, {{" 3. The quick brown", true}, {"    fox jumps over", true}, {"    the lazy dog.", false}}},
+      {"abcdefghij klmnopqrs      tuv", {}, 20, {{"abcdefghij klmnopqrs", true}, {"tuv", false}}},
+      // A word wider than the line breaks early, onto a line of its own.
+      {"Supercalifragilisticexpialidocious word", {}, 20,
+       {{"", true}, {"Supercalifragilisticexpialidocious", true}, {"word", false}}},
+      {"a\tb\tc", {}, 20, {{"a   b   c", false}}},
+      {"abcdefghijklmnopqrst\tx", {}, 20, {{"abcdefghijklmnopqrst", true}, {"\tx", false}}},
+      {"", {">", ">"}, 20, {{">", false}}},
+      {"   \t  ", {}, 20, {{"", false}}},
+      // Kinsoku: a closing mark is pulled onto the line, an opening one
+      // goes on with the word after it.
+      {sj("あいうえお。かきくけこ"), {}, 10, {{sj("あいうえお。"), true}, {sj("かきくけこ"), false}}},
+      {sj("あいうえ「かきくけこ"), {}, 10, {{sj("あいうえ"), true}, {sj("「かきくけ"), true}, {sj("こ"), false}}},
+      {sj("ab　cd"), {}, 20, {{"ab  cd", false}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(filled(c.line, c.prefixes, narrowFormat(c.rp)), c.out) << c.line;
+}
+
+TEST(Filler, PrefixesForTheState) {
+  config::FormatSettings f = narrowFormat();
+  f.inds = 4;
+  f.refs = "> ";
+  struct Case { std::int16_t indent, quote; bool numbering; std::int16_t number; LinePrefixes want; };
+  const Case cases[] = {
+      {0, 0, false, 0, {"", ""}},
+      {0, 2, false, 0, {"> > ", "> > "}},
+      {1, 1, false, 0, {"    > ", "    > "}},
+      {0, 0, true, 3, {" 3. ", "    "}},
+      {1, 0, true, 12, {"    12. ", "        "}},
+      {1, 1, true, 1, {"    ", "    "}},  // quote marks and a number: the indentation alone
+      {-1, -1, false, 0, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    LinePrefixes p = linePrefixes(f, c.indent, c.quote, c.numbering, c.number);
+    EXPECT_EQ(p.first, c.want.first) << c.indent << c.quote << c.numbering;
+    EXPECT_EQ(p.continuation, c.want.continuation) << c.indent << c.quote << c.numbering;
+  }
+}
+
+TEST(Filler, TabStopsCountFromLineStart) {
+  for (std::size_t column : {0u, 1u, 3u, 4u, 8u}) {
+    std::string out;
+    appendExpanded(out, "\t", column, 4);
+    EXPECT_EQ(out.size(), 4 - column % 4) << column;
+  }
+  std::string out;
+  appendExpanded(out, "\x81\x40", 0, 4);
+  EXPECT_EQ(out, "  ");
+}
+
+}  // namespace
+}  // namespace quillo::postprocess
