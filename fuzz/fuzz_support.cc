@@ -60,8 +60,8 @@ driver::Program fuzzProgram(std::vector<std::string> args) {
 }
 
 std::int16_t InputReader::number(int limit) {
-  static constexpr int kValues[] = {0, 1, 2, 4, 6, 8, 10, 20, 40, 71, 255, 256, 300, 1000, 32767,
-                                    -1, -2, -6, -255, -32768};
+  static constexpr int kValues[] = {0,   1,   2,   4,    6,     8,  10, 20, 40,   71,
+                                    255, 256, 300, 1000, 32767, -1, -2, -6, -255, -32768};
   int v = kValues[byte() % (sizeof kValues / sizeof kValues[0])];
   if (v > limit) v = limit;
   if (v < -limit) v = -limit;

@@ -15,7 +15,8 @@ bool hugeQuoteLevel(std::string_view text) {
   // legitimate, but too slow to be a useful fuzz input.
   for (std::size_t at = text.find("@~"); at != std::string_view::npos; at = text.find("@~", at + 1)) {
     std::size_t digits = 0;
-    while (at + 2 + digits < text.size() && text[at + 2 + digits] >= '0' && text[at + 2 + digits] <= '9') ++digits;
+    while (at + 2 + digits < text.size() && text[at + 2 + digits] >= '0' && text[at + 2 + digits] <= '9')
+      ++digits;
     if (digits > 3) return true;
   }
   return false;
@@ -25,7 +26,8 @@ bool hugeQuoteLevel(std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::putFile("sig.txt", "--\r\n\tsignature @nop\r\nno end");
-  fuzz::putFile("inc.txt", "@~2\r\nquoted text that is long enough to be wrapped around the column\r\n@nop\r\n");
+  fuzz::putFile("inc.txt",
+                "@~2\r\nquoted text that is long enough to be wrapped around the column\r\n@nop\r\n");
   fuzz::putFile("sub/a.txt", "@i+\r\n@n\r\nitem\r\n@incn(sig.txt)\r\n@incl(inc.txt)\r\n@setv(rp,30)\r\n");
   fuzz::putFile("lf.txt", "one\ntwo\n\x1Athree");
   return 0;

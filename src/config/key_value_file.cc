@@ -17,8 +17,7 @@ const KeyValueNode* find(const KeyValueList& list, std::string_view key) {
 
 }  // namespace
 
-void addKeyValueLine(std::string_view line, char commentChar, char separatorChar,
-                     KeyValueList& list) {
+void addKeyValueLine(std::string_view line, char commentChar, char separatorChar, KeyValueList& list) {
   line = line.substr(0, kSettingCapacity);
   if (line.empty() || line[0] == commentChar) return;
   text::SplitResult parts = text::splitAt(line, separatorChar);
@@ -32,8 +31,8 @@ void addKeyValueLine(std::string_view line, char commentChar, char separatorChar
   list.nodes.push_back(std::move(node));
 }
 
-bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar,
-                      char separatorChar, KeyValueList& list) {
+bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar, char separatorChar,
+                      KeyValueList& list) {
   if (name.dos.empty()) return false;
   auto host = platform::resolveGivenName(name.dos, name.host, session.workingDirectory);
   io::TextReader file;

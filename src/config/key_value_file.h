@@ -36,12 +36,11 @@ struct ConfigName {
 
 // False, silently, when the name is empty or the file cannot be opened.
 // The name resolves through the host layer from the working directory.
-bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar,
-                      char separatorChar, KeyValueList& list);
+bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar, char separatorChar,
+                      KeyValueList& list);
 
 // Parses one line into `list` by the rules above.
-void addKeyValueLine(std::string_view line, char commentChar, char separatorChar,
-                     KeyValueList& list);
+void addKeyValueLine(std::string_view line, char commentChar, char separatorChar, KeyValueList& list);
 
 bool hasKey(const KeyValueList& list, std::string_view key);
 std::string valueOf(const KeyValueList& list, std::string_view key);

@@ -12,15 +12,19 @@ using KeyTable = std::array<std::string_view, 14>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
-    "\x88\xF8\x97p\x95\xB6\x8E\x9A",  // 引用文字
+    "\x88\xF8\x97p\x95\xB6\x8E\x9A",    // 引用文字
     "\x89\xFC\x8Ds\x8AJ\x8En\x8C\x85",  // 改行開始桁
-    "\x89\xFC\x8Ds\x8B\x96\x97" "e\x81{",  // 改行許容＋
-    "\x89\xFC\x8Ds\x8B\x96\x97" "e\x81|",  // 改行許容－
-    "\x8B\xAD\x90\xA7\x89\xFC\x8Ds\x8C\x85",  // 強制改行桁
+    "\x89\xFC\x8Ds\x8B\x96\x97"
+    "e\x81{",  // 改行許容＋
+    "\x89\xFC\x8Ds\x8B\x96\x97"
+    "e\x81|",                                         // 改行許容－
+    "\x8B\xAD\x90\xA7\x89\xFC\x8Ds\x8C\x85",          // 強制改行桁
     "\x8Ds\x93\xAA\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",  // 行頭禁則文字
     "\x8Ds\x96\x96\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",  // 行末禁則文字
-    "\x83^\x83u\x93W\x8AJ",  // タブ展開
-    "\x83" "C\x83\x93\x83" "f\x83\x93\x83g",  // インデント
+    "\x83^\x83u\x93W\x8AJ",                           // タブ展開
+    "\x83"
+    "C\x83\x93\x83"
+    "f\x83\x93\x83g",                                                                // インデント
     "\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq",  // 受領メール変換前拡張子
     "\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq",  // 受領メール変換後拡張子
     "\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq",  // 送付メール変換前拡張子
@@ -44,8 +48,22 @@ constexpr KeyTable kIniKeys = {
     "ErrorFileOutExt",
 };
 
-enum Key { Refer, Return1, RimA, RimM, Return2, LineHead, LineEnd, Tab, Indent,
-           PriIn, PriOut, PostIn, PostOut, ErrorOut };
+enum Key {
+  Refer,
+  Return1,
+  RimA,
+  RimM,
+  Return2,
+  LineHead,
+  LineEnd,
+  Tab,
+  Indent,
+  PriIn,
+  PriOut,
+  PostIn,
+  PostOut,
+  ErrorOut
+};
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
   if (!hasKey(list, key)) return;

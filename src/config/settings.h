@@ -14,14 +14,14 @@ inline constexpr std::size_t kSettingCapacity = 255;
 inline constexpr std::size_t kExtensionCapacity = 4;
 
 struct FormatSettings {
-  std::string refs;        // quote string
-  std::int16_t rp = 0;     // line-break column
-  std::int16_t rpa = 0;    // tolerance above rp
-  std::int16_t rpm = 0;    // tolerance below rp
-  std::string rs;          // line-head forbidden characters
-  std::string re;          // line-end forbidden characters
-  std::int16_t tabs = 0;   // tab width
-  std::int16_t inds = 0;   // spaces per indent level
+  std::string refs;       // quote string
+  std::int16_t rp = 0;    // line-break column
+  std::int16_t rpa = 0;   // tolerance above rp
+  std::int16_t rpm = 0;   // tolerance below rp
+  std::string rs;         // line-head forbidden characters
+  std::string re;         // line-end forbidden characters
+  std::int16_t tabs = 0;  // tab width
+  std::int16_t inds = 0;  // spaces per indent level
   bool operator==(const FormatSettings&) const = default;
 };
 

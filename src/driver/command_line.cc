@@ -32,8 +32,8 @@ void parseCommandLine(Program& program) {
   }
   // Nothing is looked up relative to a directory that cannot be known.
   if (program.session.workingDirectory.empty()) {
-    io::printMessage(console, std::string(io::kNoWorkingDirectory) +
-                                  std::strerror(program.session.workingDirectoryError));
+    io::printMessage(
+        console, std::string(io::kNoWorkingDirectory) + std::strerror(program.session.workingDirectoryError));
     throw ProgramExit{3};
   }
   std::size_t expected = applyConfigurationOption(program);

@@ -54,7 +54,8 @@ std::size_t applyConfigurationOption(Program& program) {
   }
   if (text::matchOption("-ini,/ini", lowered) != 0) {
     std::string hostIni = hostSelf.rfind('/', 0) == 0 ? platform::hostDirName(hostSelf) + "/quillow.ini" : "";
-    useSettings(program, config::loadIniFile(program.session, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni}));
+    useSettings(program, config::loadIniFile(program.session,
+                                             {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni}));
     return 2;
   }
   if (text::matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {

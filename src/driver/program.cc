@@ -20,8 +20,8 @@ void report(const Program& program, const std::string& line) {
 
 }  // namespace
 
-Program makeProgram(std::vector<std::string> params, platform::Console console,
-                    std::string workingDirectory, std::vector<std::string> hostParams) {
+Program makeProgram(std::vector<std::string> params, platform::Console console, std::string workingDirectory,
+                    std::vector<std::string> hostParams) {
   Program program;
   program.params = std::move(params);
   if (program.params.empty()) program.params.emplace_back();

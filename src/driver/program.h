@@ -39,8 +39,8 @@ Program processProgram(int argc, char** argv);
 // A Program with the given parameters (params[0] = program path), console
 // and host working directory ("" when it cannot be known), as tests build
 // it. Without host parameters they are the parameters in host form.
-Program makeProgram(std::vector<std::string> params, platform::Console console,
-                    std::string workingDirectory, std::vector<std::string> hostParams = {});
+Program makeProgram(std::vector<std::string> params, platform::Console console, std::string workingDirectory,
+                    std::vector<std::string> hostParams = {});
 
 // Start-up, the chosen mode, and the mapping of every ending failure to its
 // exit code and report. Returns the exit code.

@@ -15,8 +15,8 @@ bool holds(const std::vector<T>& items, const T& item) {
   return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-bool openReading(Session& session, TextReader& file, const std::string& dosName,
-                 const std::string& hostPath, platform::ReadKind kind) {
+bool openReading(Session& session, TextReader& file, const std::string& dosName, const std::string& hostPath,
+                 platform::ReadKind kind) {
   if (hostPath.empty()) return false;
   auto opened = platform::openHostRead(hostPath, dosName, kind);
   if (!opened) return false;

@@ -36,8 +36,7 @@ struct Session {
 Session makeSession(const platform::Console& console, std::string workingDirectory);
 
 // `hostPath` empty means the name resolved to no host file.
-bool openForRead(Session& session, TextReader& file, const std::string& dosName,
-                 const std::string& hostPath);
+bool openForRead(Session& session, TextReader& file, const std::string& dosName, const std::string& hostPath);
 // Silent; also refuses a file that the run is writing or replacing.
 bool openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
                       const std::string& hostPath);

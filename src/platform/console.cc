@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -42,9 +41,8 @@ Console processConsole() {
 void writeError(const Console& console, std::string_view bytes) {
   // Plain bytes go out without an allocation: this also reports running
   // out of memory.
-  bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   ssize_t ignored;
-  if (!console.errUtf8 || ascii) {
+  if (!console.errUtf8 || isAscii(bytes)) {
     ignored = ::write(console.errFd, bytes.data(), bytes.size());
   } else {
     std::string out = shown(bytes, true);

@@ -50,10 +50,10 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   std::string best;
   for (const std::string& entry : listEntries(dir)) {
     std::string dos = hostToDos(entry);
-    int rank = dos == comp                                ? 1
-               : equalIgnoringCase(dos, comp)             ? 2
-               : equalIgnoringCase(shortForm(dos), comp)  ? 3
-                                                          : 4;
+    int rank = dos == comp                               ? 1
+               : equalIgnoringCase(dos, comp)            ? 2
+               : equalIgnoringCase(shortForm(dos), comp) ? 3
+                                                         : 4;
     if (rank < bestRank || (rank == bestRank && rank < 4 && entry < best)) {
       bestRank = rank;
       best = entry;

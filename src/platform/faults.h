@@ -9,9 +9,9 @@ enum class FaultOp { None, Read, Write, Close, Create, Delete, Link, Rename, All
 
 struct FaultPlan {
   FaultOp op = FaultOp::None;
-  long nth = 0;    // 1 for the first call of that kind
+  long nth = 0;  // 1 for the first call of that kind
   int error = 0;
-  long seen = 0;   // calls of that kind so far
+  long seen = 0;  // calls of that kind so far
   bool fired = false;
   int signal = 0;  // raised at the Nth call instead of failing it
 };

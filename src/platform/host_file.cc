@@ -48,8 +48,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile::~HostFile() { release(*this); }
 
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
-                                     ReadKind kind) {
+std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName, ReadKind kind) {
   bool regularOnly = kind == ReadKind::RegularOnly;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));

@@ -14,9 +14,7 @@
 namespace quillo::postprocess {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Carries out a directive-only line; `key` is the lower-cased token.
 void carryOut(PostRun& run, std::string_view token, std::string_view key, bool included) {

@@ -32,7 +32,10 @@ struct PostState {
 
 struct PostRun {
   PostRun(io::Session& s, const io::RunFiles& f, const config::FormatSettings& configuredFormat)
-      : session(s), files(f), format(configuredFormat), configured(configuredFormat),
+      : session(s),
+        files(f),
+        format(configuredFormat),
+        configured(configuredFormat),
         reportName(f.input.fileName) {}
   io::Session& session;
   const io::RunFiles& files;

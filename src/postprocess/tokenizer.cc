@@ -54,8 +54,8 @@ constexpr std::array<ByteClass, 256> makeClasses() {
   std::array<ByteClass, 256> classes{};
   for (int c = 0; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
-    classes[c] = text::isLeadByte(b) ? kLead
-                 : isWordStart(b)    ? kWord
+    classes[c] = text::isLeadByte(b)       ? kLead
+                 : isWordStart(b)          ? kWord
                  : (b == '\t' || b == '@') ? kStop
                                            : kSingle;
   }

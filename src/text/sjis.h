@@ -10,14 +10,10 @@
 
 namespace quillo::text {
 
-constexpr bool isLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 // Path arithmetic counts 0x80 as a lead byte too.
 constexpr bool isPathLeadByte(unsigned char c) { return c == 0x80 || isLeadByte(c); }
-constexpr bool isTrailByte(unsigned char c) {
-  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
+constexpr bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 constexpr bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isLowerLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }

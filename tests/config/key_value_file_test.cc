@@ -44,7 +44,7 @@ TEST(KeyValueFile, LinesKeysAndValues) {
   EXPECT_EQ(valueOf(l, "*blank"), "first");
   EXPECT_EQ(valueOf(l, "A"), "2");  // the later line wins
   EXPECT_EQ(valueOf(l, "V"), "a=b");
-  EXPECT_TRUE(hasKey(l, "="));      // the separator alone: the whole line as key
+  EXPECT_TRUE(hasKey(l, "="));  // the separator alone: the whole line as key
   EXPECT_EQ(valueOf(l, "Tabbed"), "v");
   EXPECT_EQ(valueOf(l, "W"), "\x81\x40x\x81\x40");  // only spaces and TABs are trimmed
   EXPECT_FALSE(hasKey(l, "refer"));                 // keys are case-sensitive

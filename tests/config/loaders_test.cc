@@ -33,7 +33,10 @@ TEST(Loaders, DefaultsWhenNothingIsSet) {
 }
 
 TEST(Loaders, ReturnTwoAndTheTolerances) {
-  struct Case { std::string ini; std::int16_t rp, rpa, rpm; };
+  struct Case {
+    std::string ini;
+    std::int16_t rp, rpa, rpm;
+  };
   const Case cases[] = {
       {"Return1=60\nReturn2=70\n", 60, 10, 10},
       {"Return2=70\nReturn1=60\n", 60, 10, 10},  // order of lines does not matter
@@ -71,10 +74,10 @@ TEST(Loaders, IniKeys) {
 }
 
 TEST(Loaders, FormatFileKeysAreJapanese) {
-  std::string fmt = sj(
-      "* 書式ファイル\n引用文字=>>\n改行開始桁=60\n強制改行桁=66\nタブ展開=8\nインデント=2\n"
-      "行頭禁則文字=。、\n行末禁則文字=「\n受領メール変換前拡張子=.RCV\n受領メール変換後拡張子=.RPL\n"
-      "送付メール変換前拡張子=.DRF\n送付メール変換後拡張子=.SND\nエラーログ出力拡張子=.LOG\n");
+  std::string fmt =
+      sj("* 書式ファイル\n引用文字=>>\n改行開始桁=60\n強制改行桁=66\nタブ展開=8\nインデント=2\n"
+         "行頭禁則文字=。、\n行末禁則文字=「\n受領メール変換前拡張子=.RCV\n受領メール変換後拡張子=.RPL\n"
+         "送付メール変換前拡張子=.DRF\n送付メール変換後拡張子=.SND\nエラーログ出力拡張子=.LOG\n");
   LoadedSettings l = loadIni(fmt, true);
   EXPECT_FALSE(l.clash.any());
   FormatSettings expected{">>", 60, 6, 6, sj("。、"), sj("「"), 8, 2};
@@ -90,7 +93,10 @@ TEST(Loaders, FormatFileKeysAreJapanese) {
 }
 
 TEST(Loaders, ClashingExtensions) {
-  struct Case { std::string ini; bool pri, post, in; };
+  struct Case {
+    std::string ini;
+    bool pri, post, in;
+  };
   const Case cases[] = {
       {"PriFileOutExt=.TXT\n", true, false, false},
       {"PostFileInExt=.TXT\n", false, true, true},

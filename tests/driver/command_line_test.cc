@@ -31,7 +31,11 @@ TEST(HelpTest, EveryFormPrintsTheUsageText) {
 
 TEST(StartUp, ParameterCountAndModeErrors) {
   Workspace ws;
-  struct Case { std::vector<std::string> args; int code; std::string message; };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
   const Case cases[] = {
       {{"a.txt", "b.txt"}, 1, sj("起動パラメータが多すぎます。")},
       {{"-fFMT.DAT"}, 1, sj("起動パラメータが少なすぎます。")},
@@ -89,7 +93,8 @@ TEST(StartUp, UnknownWorkingDirectoryEndsWithThree) {
   Program p = makeProgram({"C:\\Q", "reply.mpp"}, console, "");
   p.session.workingDirectoryError = ENAMETOOLONG;
   EXPECT_EQ(runProgram(p), 3);
-  EXPECT_EQ(testing::contentsOf(err), "quillo: cannot determine the working directory: File name too long\n\r");
+  EXPECT_EQ(testing::contentsOf(err),
+            "quillo: cannot determine the working directory: File name too long\n\r");
   std::fclose(err);
 }
 

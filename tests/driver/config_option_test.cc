@@ -39,7 +39,8 @@ TEST(DriveAndDirectoryOf, ProgramPath) {
 const std::string kReply = "abcd efgh\r\n";
 
 // Runs post-processing of reply.mpp with the given option, then reads reply.txt.
-std::string formattedWith(Workspace& ws, const std::string& option, const std::string& programPath = "C:\\Q") {
+std::string formattedWith(Workspace& ws, const std::string& option,
+                          const std::string& programPath = "C:\\Q") {
   ws.write("reply.mpp", kReply);
   testing::RunResult r = runInProcess(ws.dir, {option, "reply.mpp"}, programPath);
   EXPECT_EQ(r.code, 0) << option << r.err;
@@ -54,8 +55,8 @@ TEST(ConfigurationOption, FormatFileForms) {
   for (const char* option : {"-fFMT.DAT", "-FFMT.DAT", "/fFMT.DAT", "/Ffmt.dat"}) {
     EXPECT_EQ(formattedWith(ws, option), "abcd\r\nefgh\r\n") << option;
   }
-  EXPECT_EQ(formattedWith(ws, "-f"), kReply);           // empty name: defaults
-  EXPECT_EQ(formattedWith(ws, "-fmissing"), kReply);    // missing file: defaults, silently
+  EXPECT_EQ(formattedWith(ws, "-f"), kReply);         // empty name: defaults
+  EXPECT_EQ(formattedWith(ws, "-fmissing"), kReply);  // missing file: defaults, silently
 }
 
 TEST(ConfigurationOption, IniForms) {
@@ -102,7 +103,10 @@ TEST(ConfigurationOption, ClashingExtensionsEndWithTwo) {
   const std::string post = sj("「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。");
   const std::string in = sj("「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。");
   const std::string close = sj("どちらかの指定を変更してください。");
-  struct Case { std::string ini; std::vector<std::string> messages; };
+  struct Case {
+    std::string ini;
+    std::vector<std::string> messages;
+  };
   const Case cases[] = {
       {"PriFileOutExt=.TXT\n", {pri, close}},
       {"PostFileInExt=.TXT\n", {post, in, close}},

@@ -8,18 +8,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <csignal>
 
 #include <gtest/gtest.h>
 
-#include "io/session.h"
 #include "driver/program.h"
+#include "io/session.h"
 #include "platform/faults.h"
 #include "platform/interrupt_cleanup.h"
 #include "support/sjis.h"
@@ -69,7 +69,8 @@ std::vector<Scenario> scenarios() {
 Scenario largeScenario() {
   std::string reply = "@incn(sig.txt)\r\n";
   for (int i = 0; i < 30000; ++i) {
-    reply += "line " + std::to_string(i) + " of a long reply that is filled at the break column and goes on\r\n";
+    reply +=
+        "line " + std::to_string(i) + " of a long reply that is filled at the break column and goes on\r\n";
   }
   return {"large postprocess",
           {"reply.mpp"},
@@ -154,8 +155,8 @@ void expectNothingLost(const Workspace& ws, const Scenario& s, const std::string
   for (const std::string& name : s.outputs) {
     bool asBefore = now[name] == before[name];
     bool asComplete = now[name] == complete->at(name);
-    EXPECT_TRUE(asBefore || (published && asComplete)) << what << ": " << name << " holds "
-                                                       << now[name].value_or("(nothing)");
+    EXPECT_TRUE(asBefore || (published && asComplete))
+        << what << ": " << name << " holds " << now[name].value_or("(nothing)");
   }
 }
 
@@ -166,10 +167,18 @@ bool afterFirstPublish(FaultOp op, long nth) {
 }
 
 TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
-  struct Kind { FaultOp op; int error; const char* name; int code; };
-  const Kind kinds[] = {{FaultOp::Read, EIO, "read", EIO},       {FaultOp::Write, ENOSPC, "write", ENOSPC},
-                        {FaultOp::Close, EIO, "close", EIO},     {FaultOp::Delete, EACCES, "delete", EACCES},
-                        {FaultOp::Create, EACCES, "create", 3},  {FaultOp::Link, EMLINK, "link", EMLINK},
+  struct Kind {
+    FaultOp op;
+    int error;
+    const char* name;
+    int code;
+  };
+  const Kind kinds[] = {{FaultOp::Read, EIO, "read", EIO},
+                        {FaultOp::Write, ENOSPC, "write", ENOSPC},
+                        {FaultOp::Close, EIO, "close", EIO},
+                        {FaultOp::Delete, EACCES, "delete", EACCES},
+                        {FaultOp::Create, EACCES, "create", 3},
+                        {FaultOp::Link, EMLINK, "link", EMLINK},
                         {FaultOp::Rename, EXDEV, "rename", EXDEV},
                         // errno 1 to 4 would read as the program's own codes.
                         {FaultOp::Write, EPERM, "write", EIO}};
@@ -184,8 +193,8 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
           Workspace ws;
           layOut(ws, s);
           Outcome o = runWithFault(ws, s, k.op, nth, k.error);
-          std::string what = s.name + (named ? " (named temporaries), " : ", ") + k.name + " #" +
-                             std::to_string(nth);
+          std::string what =
+              s.name + (named ? " (named temporaries), " : ", ") + k.name + " #" + std::to_string(nth);
           expectNothingLost(ws, s, what, &complete, !o.fired || afterFirstPublish(k.op, nth));
           if (!o.fired) {
             EXPECT_EQ(o.code, 0) << what;
@@ -197,9 +206,11 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
           EXPECT_EQ(o.code, k.code) << what;
           if (k.op == FaultOp::Create) {
             // A file that cannot be created is an open failure: its message, exit 3.
-            EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u) << what;
+            EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u)
+                << what;
           } else {
-            EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u) << what << o.err;
+            EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u)
+                << what << o.err;
             EXPECT_NE(lines.back().find(std::strerror(k.error)), std::string::npos) << what;
             for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
               EXPECT_EQ(lines[i].find("quillo: "), std::string::npos) << what << ": a second report";
@@ -221,8 +232,8 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
 // and the earlier outputs exactly as they were (or, once publishing began,
 // the complete outputs), and nothing else.
 TEST(Failures, InterruptedAtEveryPointLeavesNoTrace) {
-  const FaultOp ops[] = {FaultOp::Create, FaultOp::Read, FaultOp::Write, FaultOp::Close,
-                         FaultOp::Link, FaultOp::Rename, FaultOp::Delete};
+  const FaultOp ops[] = {FaultOp::Create, FaultOp::Read,   FaultOp::Write, FaultOp::Close,
+                         FaultOp::Link,   FaultOp::Rename, FaultOp::Delete};
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   Scenario s = largeScenario();
   OutputState complete = completeState(s);

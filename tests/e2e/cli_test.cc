@@ -25,7 +25,10 @@ const std::string kReply = crlf({"@~1", "Hello", "@~2", " quoted"});
 
 TEST(Cli, NamesAsUsersWriteThem) {
   Workspace ws;
-  struct Case { const char* input; const char* output; };
+  struct Case {
+    const char* input;
+    const char* output;
+  };
   for (const Case& c : {Case{"mail.txt", "mail.out"}, Case{"MAIL.TXT", "MAIL.OUT"},
                         Case{"Mail.Txt", "Mail.OUT"}, Case{"reply-to-tanaka.txt", "reply-to-tanaka.out"},
                         Case{"mail.txtx", "mail.out"}, Case{"受信メール.txt", "受信メール.out"}}) {
@@ -81,14 +84,18 @@ TEST(Cli, OutputWriteFailureEndsWithErrno) {
 // write only their own files, named in their own bytes.
 TEST(Cli, NamesReadAndWriteTheirOwnFiles) {
   Workspace ws;
-  struct Case { std::string input; std::string output; std::string twin; };
+  struct Case {
+    std::string input;
+    std::string output;
+    std::string twin;
+  };
   const Case cases[] = {
-      {"〜.mpp", "〜.txt", "～.mpp"},      // U+301C beside U+FF5E
+      {"〜.mpp", "〜.txt", "～.mpp"},  // U+301C beside U+FF5E
       {"～.mpp", "～.txt", "〜.mpp"},
       {"\x82\xa0.mpp", "\x82\xa0.txt", "あ.mpp"},  // raw Shift-JIS beside UTF-8
       {"あ.mpp", "あ.txt", "\x82\xa0.mpp"},
       {"¥.mpp", "¥.txt", ""},
-      {"−.txt", "−.out", "－.txt"},        // U+2212 beside U+FF0D
+      {"−.txt", "−.out", "－.txt"},  // U+2212 beside U+FF0D
   };
   for (const Case& c : cases) {
     ws.write(c.input, "own\r\n");
@@ -109,8 +116,8 @@ TEST(Cli, NamesReadAndWriteTheirOwnFiles) {
 // another name.
 TEST(Cli, NamesTooLongForTheHost) {
   Workspace ws;
-  for (const std::string& name : {std::string(5000, 'a') + ".mpp", std::string(300, 'b') + ".txt",
-                                   std::string(4093, 'c') + ".mpp"}) {
+  for (const std::string& name :
+       {std::string(5000, 'a') + ".mpp", std::string(300, 'b') + ".txt", std::string(4093, 'c') + ".mpp"}) {
     testing::RunResult r = runBinary(ws.dir, {name});
     EXPECT_EQ(r.code, 3) << name.size();
     EXPECT_EQ(r.err.rfind(sj("ファイルが読み込みで開けませんでした。"), 0), 0u) << name.size();
@@ -165,7 +172,8 @@ TEST(Cli, WorkingDirectoryThatCannotBeKnown) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_EQ(testing::contentsOf(err), "quillo: cannot determine the working directory: File name too long\n\r");
+  EXPECT_EQ(testing::contentsOf(err),
+            "quillo: cannot determine the working directory: File name too long\n\r");
   std::fclose(err);
   // Removed from the bottom up: the path is too long to name at once.
   pid = ::fork();
@@ -193,8 +201,8 @@ namespace {
 TEST(Cli, TerminalShowsUtf8) {
   if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1) for a terminal";
   testing::Workspace ws;
-  std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/script -qec '" + std::string(QUILLO_BINARY) +
-                        " x.doc' /dev/null";
+  std::string command =
+      "LANG=C.UTF-8 LC_ALL=C.UTF-8 /usr/bin/script -qec '" + std::string(QUILLO_BINARY) + " x.doc' /dev/null";
   testing::RunResult r = testing::runBinary(ws.dir, {"-c", command}, "/bin/sh");
   EXPECT_NE(r.out.find("拡張子が受領メールでも送付メールでもありません。"), std::string::npos) << r.out;
 }

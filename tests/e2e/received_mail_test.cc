@@ -37,7 +37,10 @@ std::string hostName() {
 TEST(ReceivedMail, NoLineOfItActs) {
   // Each line as the sender wrote it, and as the sent mail must show it
   // after the quote marks.
-  struct Hostile { std::string line; std::string shown; };
+  struct Hostile {
+    std::string line;
+    std::string shown;
+  };
   const std::string up = "../../../../../../../../../../../../../..";
   const Hostile hostile[] = {
       {"@incn(secret.txt)", "@incn(secret.txt)"},

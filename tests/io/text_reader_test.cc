@@ -53,8 +53,12 @@ TEST(TextReader, LineEnds) {
 }
 
 TEST(TextReader, CtrlZEndsTheData) {
-  EXPECT_EQ(readAll("a\r\nb\x1A" "c\r\nd\r\n"), (Lines{"a", "b"}));
-  EXPECT_EQ(readAll("a\r\n\x1A" "b"), (Lines{"a"}));
+  EXPECT_EQ(readAll("a\r\nb\x1A"
+                    "c\r\nd\r\n"),
+            (Lines{"a", "b"}));
+  EXPECT_EQ(readAll("a\r\n\x1A"
+                    "b"),
+            (Lines{"a"}));
   EXPECT_EQ(readAll("\x1A"), Lines{});
 }
 

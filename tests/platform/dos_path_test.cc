@@ -14,7 +14,10 @@ DriveContext drives() {
 }
 
 TEST(ExpandPath, Examples) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   for (const Case& c : {
            Case{"C:\\A\\B\\..\\C", "C:\\A\\C"},
            Case{"C:\\..", "C:\\"},
@@ -43,7 +46,12 @@ TEST(ExpandPath, LeavesSecondByteOfCharacters) {
 }
 
 TEST(SplitPath, Examples) {
-  struct Case { const char* in; const char* dir; const char* name; const char* ext; };
+  struct Case {
+    const char* in;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  };
   for (const Case& c : {
            Case{"C:\\MAIL\\REPLY.MPP", "C:\\MAIL\\", "REPLY", ".MPP"},
            Case{"C:\\MAIL\\A.B.C", "C:\\MAIL\\", "A", ".B.C"},

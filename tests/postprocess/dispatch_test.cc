@@ -14,7 +14,10 @@ using testing::postprocessText;
 using testing::sj;
 
 TEST(Dispatch, DirectivesOnlyWhenAloneOnTheLine) {
-  struct Case { std::vector<std::string> reply; std::vector<std::string> output; };
+  struct Case {
+    std::vector<std::string> reply;
+    std::vector<std::string> output;
+  };
   const Case cases[] = {
       {{"@i+", "x"}, {"    x"}},
       {{"@I+", "@N", "x"}, {"     1. x"}},
@@ -22,8 +25,7 @@ TEST(Dispatch, DirectivesOnlyWhenAloneOnTheLine) {
       {{"@i+ ", "x"}, {"@i+", "x"}},   // a blank after: text
       {{"@i+\t", "x"}, {"@i+", "x"}},  // a TAB does not end the word: text
       {{"@", "@nc1", "@sepx"}, {"@", "@nc1", "@sepx"}},
-      {{"@~3", "x", "@~", "y", "@~x", "z", "@~-1", "w", "@~65537", "v"},
-       {">>>x", "y", "z", "w", ">v"}},
+      {{"@~3", "x", "@~", "y", "@~x", "z", "@~-1", "w", "@~65537", "v"}, {">>>x", "y", "z", "w", ">v"}},
       {{"@~ 3"}, {"@~ 3"}},
       {{"@n", "@n", "@nc", "x"}, {" 0. x"}},
       {{"@i-", "x"}, {"x"}},

@@ -40,10 +40,17 @@ TEST(FillLine, LatinExamples) {
       {kFox + "\r\n", {"The quick brown fox", "jumps over the lazy", "dog."}, {}},
       {"@~2\r\n" + kFox + "\r\n", {">>The quick brown", ">>fox jumps over the", ">>lazy dog."}, {}},
       {"@n\r\n@n\r\n@n\r\n" + kFox + "\r\n",
-       {" 3. The quick brown", "    fox jumps over", "    the lazy dog."}, {}},
+       {" 3. The quick brown", "    fox jumps over", "    the lazy dog."},
+       {}},
       {"@i+\r\n" + std::string(12, 'x').replace(0, 12, "") +
-           [] { std::string s; for (int i = 0; i < 12; ++i) s += "@n\r\n"; return s; }() + kFox + "\r\n",
-       {"    12. The quick", "        brown fox", "        jumps over", "        the lazy", "        dog."}, {}},
+           [] {
+             std::string s;
+             for (int i = 0; i < 12; ++i) s += "@n\r\n";
+             return s;
+           }() +
+           kFox + "\r\n",
+       {"    12. The quick", "        brown fox", "        jumps over", "        the lazy", "        dog."},
+       {}},
       {"abcdefghij klmnopqrs      tuv\r\n", {"abcdefghij klmnopqrs", "tuv"}, {}},
       {"Supercalifragilisticexpialidocious word\r\n",
        {"", "Supercalifragilisticexpialidocious", "word"},
@@ -54,7 +61,11 @@ TEST(FillLine, LatinExamples) {
 }
 
 TEST(FillLine, JapaneseExamples) {
-  auto rp10 = [](config::FormatSettings& f) { f.rp = 10; f.rpa = 6; f.rpm = 6; };
+  auto rp10 = [](config::FormatSettings& f) {
+    f.rp = 10;
+    f.rpa = 6;
+    f.rpm = 6;
+  };
   expectFilled({sj("あいうえお。かきくけこ\r\n"), {sj("あいうえお。"), sj("かきくけこ")}, {}}, rp10);
   expectFilled({sj("あいうえ「かきくけこ\r\n"), {sj("あいうえ"), sj("「かきくけ"), sj("こ")}, {}}, rp10);
 }
@@ -85,17 +96,27 @@ TEST(FillLine, EdgeCases) {
 
 TEST(FillLine, ForbiddenCharactersInBothLists) {
   // "(" is put into rs as well: held while filling, pulled only when nothing is held.
-  auto both = [](config::FormatSettings& f) { testing::narrow(f); f.rs += "("; };
+  auto both = [](config::FormatSettings& f) {
+    testing::narrow(f);
+    f.rs += "(";
+  };
   expectFilled({"abcdefghijklmnopqrs((x\r\n", {"abcdefghijklmnopqrs", "((x"}, {}}, both);
 }
 
 TEST(FillLine, CountsOutsideByteRange) {
-  auto deepQuote = [](config::FormatSettings& f) { f.rp = 400; f.rpa = 100; };
+  auto deepQuote = [](config::FormatSettings& f) {
+    f.rp = 400;
+    f.rpa = 100;
+  };
   testing::PostResult r = postprocessText("@~300\r\nx\r\n", deepQuote);
   EXPECT_EQ(r.output, std::string(300, '>') + "x\r\n");
   r = postprocessText("@~-1\r\nx\r\n");
   EXPECT_EQ(r.output, "x\r\n");  // a negative level gives no quote marks
-  auto wideIndent = [](config::FormatSettings& f) { f.inds = 100; f.rp = 400; f.rpa = 100; };
+  auto wideIndent = [](config::FormatSettings& f) {
+    f.inds = 100;
+    f.rp = 400;
+    f.rpa = 100;
+  };
   r = postprocessText("@i+\r\n@i+\r\n@i+\r\nx\r\n", wideIndent);
   EXPECT_EQ(r.output, std::string(300, ' ') + "x\r\n");
   auto negativeIndent = [](config::FormatSettings& f) { f.inds = -4; };
@@ -103,7 +124,11 @@ TEST(FillLine, CountsOutsideByteRange) {
   EXPECT_EQ(r.output, "x\r\n");
   auto noTabs = [](config::FormatSettings& f) { f.tabs = 0; };
   EXPECT_EQ(postprocessText("a\tb\r\n", noTabs).output, "a b\r\n");
-  auto wideTabs = [](config::FormatSettings& f) { f.tabs = 300; f.rp = 400; f.rpa = 100; };
+  auto wideTabs = [](config::FormatSettings& f) {
+    f.tabs = 300;
+    f.rp = 400;
+    f.rpa = 100;
+  };
   EXPECT_EQ(postprocessText("a\tb\r\n", wideTabs).output, "a" + std::string(299, ' ') + "b\r\n");
 }
 

@@ -33,10 +33,12 @@ std::string withoutBlanks(std::string_view s) {
 }
 
 TEST(FillProperties, GeneratedLines) {
-  const std::vector<std::string> vocabulary = {
-      "abc", "quillo", "3.14", "e.g.", "x", sj("日"), sj("本"), sj("語"), sj("メ"), sj("ー"),
-      sj("。"), sj("、"), sj("」"), ")", ".", ",", sj("っ"), sj("「"), "(", sj("（"), "<",
-      " ", " ", " ", "\t", sj("　"), "@n", "_", "\xB1", std::string(30, 'L')};
+  const std::vector<std::string> vocabulary = {"abc",    "quillo", "3.14",   "e.g.",   "x",
+                                               sj("日"), sj("本"), sj("語"), sj("メ"), sj("ー"),
+                                               sj("。"), sj("、"), sj("」"), ")",      ".",
+                                               ",",      sj("っ"), sj("「"), "(",      sj("（"),
+                                               "<",      " ",      " ",      " ",      "\t",
+                                               sj("　"), "@n",     "_",      "\xB1",   std::string(30, 'L')};
   text::CharTable lineHead;
   text::useList(lineHead, config::kDefaultLineHead);
   std::mt19937 rng(20261220);

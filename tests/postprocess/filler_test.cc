@@ -27,7 +27,8 @@ config::FormatSettings narrowFormat(std::int16_t rp = 20) {
   return s.format;
 }
 
-std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& f) {
+std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes,
+                        const config::FormatSettings& f) {
   KinsokuTables tables;
   useLists(tables, f.rs, f.re);
   FillScratch scratch;
@@ -41,14 +42,27 @@ std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes, con
 
 TEST(Filler, LinesAndWhereTheyBroke) {
   const std::string fox = "The quick brown fox jumps over the lazy dog.";
-  struct Case { std::string line; LinePrefixes prefixes; std::int16_t rp; std::vector<Out> out; };
+  struct Case {
+    std::string line;
+    LinePrefixes prefixes;
+    std::int16_t rp;
+    std::vector<Out> out;
+  };
   const Case cases[] = {
       {fox, {}, 20, {{"The quick brown fox", true}, {"jumps over the lazy", true}, {"dog.", false}}},
-      {fox, {">>", ">>"}, 20, {{">>The quick brown", true}, {">>fox jumps over the", true}, {">>lazy dog.", false}}},
-      {fox, {" 3. ", "    "}, 20, {{" 3. The quick brown", true}, {"    fox jumps over", true}, {"    the lazy dog.", false}}},
+      {fox,
+       {">>", ">>"},
+       20,
+       {{">>The quick brown", true}, {">>fox jumps over the", true}, {">>lazy dog.", false}}},
+      {fox,
+       {" 3. ", "    "},
+       20,
+       {{" 3. The quick brown", true}, {"    fox jumps over", true}, {"    the lazy dog.", false}}},
       {"abcdefghij klmnopqrs      tuv", {}, 20, {{"abcdefghij klmnopqrs", true}, {"tuv", false}}},
       // A word wider than the line breaks early, onto a line of its own.
-      {"Supercalifragilisticexpialidocious word", {}, 20,
+      {"Supercalifragilisticexpialidocious word",
+       {},
+       20,
        {{"", true}, {"Supercalifragilisticexpialidocious", true}, {"word", false}}},
       {"a\tb\tc", {}, 20, {{"a   b   c", false}}},
       {"abcdefghijklmnopqrst\tx", {}, 20, {{"abcdefghijklmnopqrst", true}, {"\tx", false}}},
@@ -57,7 +71,10 @@ TEST(Filler, LinesAndWhereTheyBroke) {
       // Kinsoku: a closing mark is pulled onto the line, an opening one
       // goes on with the word after it.
       {sj("あいうえお。かきくけこ"), {}, 10, {{sj("あいうえお。"), true}, {sj("かきくけこ"), false}}},
-      {sj("あいうえ「かきくけこ"), {}, 10, {{sj("あいうえ"), true}, {sj("「かきくけ"), true}, {sj("こ"), false}}},
+      {sj("あいうえ「かきくけこ"),
+       {},
+       10,
+       {{sj("あいうえ"), true}, {sj("「かきくけ"), true}, {sj("こ"), false}}},
       {sj("ab　cd"), {}, 20, {{"ab  cd", false}}},
   };
   for (const Case& c : cases) EXPECT_EQ(filled(c.line, c.prefixes, narrowFormat(c.rp)), c.out) << c.line;
@@ -67,7 +84,12 @@ TEST(Filler, PrefixesForTheState) {
   config::FormatSettings f = narrowFormat();
   f.inds = 4;
   f.refs = "> ";
-  struct Case { std::int16_t indent, quote; bool numbering; std::int16_t number; LinePrefixes want; };
+  struct Case {
+    std::int16_t indent, quote;
+    bool numbering;
+    std::int16_t number;
+    LinePrefixes want;
+  };
   const Case cases[] = {
       {0, 0, false, 0, {"", ""}},
       {0, 2, false, 0, {"> > ", "> > "}},

@@ -31,23 +31,24 @@ TEST(IncludeName, BetweenFirstParentheses) {
 
 TEST(IncludeRaw, CopiesLinesUnchanged) {
   std::string longLine(300, 'L');
-  testing::PostResult r = postprocessText(
-      crlf({"@~1", "@incn(sig.txt)", "x"}),
-      {}, {{"sig.txt", "--\r\n\tTab @nop\r\n" + longLine + "\r\nno end"}});
+  testing::PostResult r = postprocessText(crlf({"@~1", "@incn(sig.txt)", "x"}), {},
+                                          {{"sig.txt", "--\r\n\tTab @nop\r\n" + longLine + "\r\nno end"}});
   EXPECT_EQ(r.output, crlf({"--", "\tTab @nop", longLine, "no end", ">x"}));
   EXPECT_FALSE(r.errorLogKept);
 }
 
 TEST(IncludeRaw, LineEndsAndCtrlZ) {
-  testing::PostResult r = postprocessText(crlf({"@incn(a.txt)", "@incn(B.TXT)", "@incn(empty)"}), {},
-                                          {{"a.txt", "one\ntwo\n"}, {"b.txt", "x\r\n\x1Ay\r\n"}, {"empty", ""}});
+  testing::PostResult r =
+      postprocessText(crlf({"@incn(a.txt)", "@incn(B.TXT)", "@incn(empty)"}), {},
+                      {{"a.txt", "one\ntwo\n"}, {"b.txt", "x\r\n\x1Ay\r\n"}, {"empty", ""}});
   EXPECT_EQ(r.output, crlf({"one", "two", "x"}));
 }
 
 TEST(IncludeFormatted, LinesGoThroughTheDispatcher) {
   std::string quoted = crlf({"@~2", "The quick brown fox jumps over the lazy dog.", "@i+", "@setv(rp,30)"});
-  testing::PostResult r = postprocessText(crlf({"a", "@INCL(Quote.txt)", "The quick brown fox jumps over the lazy dog."}),
-                                          testing::narrow, {{"quote.txt", quoted}});
+  testing::PostResult r =
+      postprocessText(crlf({"a", "@INCL(Quote.txt)", "The quick brown fox jumps over the lazy dog."}),
+                      testing::narrow, {{"quote.txt", quoted}});
   EXPECT_EQ(r.output, crlf({"a", ">>The quick brown", ">>fox jumps over the", ">>lazy dog.",
                             "    >>The quick brown fox", "    >>jumps over the lazy dog."}));
 }
@@ -59,7 +60,8 @@ TEST(IncludeFormatted, VerbatimModeDiffersFromTheMainFile) {
 }
 
 TEST(IncludeFormatted, UnterminatedVerbatimBlockCarriesOver) {
-  testing::PostResult r = postprocessText(crlf({"@incl(nop.txt)", "@i+", "text"}), {}, {{"nop.txt", "@nop\r\n"}});
+  testing::PostResult r =
+      postprocessText(crlf({"@incl(nop.txt)", "@i+", "text"}), {}, {{"nop.txt", "@nop\r\n"}});
   EXPECT_EQ(r.output, crlf({"@i+", "text"}));
   std::string msg = sj("@nop のままファイルが終了しています");
   EXPECT_EQ(r.errorLog, crlf({"nop.txt     1 : " + msg, "REPLY.MPP     3 : " + msg}));
@@ -71,35 +73,40 @@ TEST(IncludeFormatted, ReportsNameTheIncludedFile) {
                                           {{"sub/longname.txt", inc}});
   EXPECT_EQ(r.output, crlf({"a", "ok"}));
   EXPECT_EQ(messageLines(r.console),
-            (std::vector<std::string>{"sub/longname     2 : " + sj("@incl は多重インクルードはサポートしていません"),
-                                      "sub/longname     3 : " + sj("@incn の入力ファイルがありません"),
-                                      "sub/longname     4 : " + sj("@setv の第１引数がおかしいです"),
-                                      "REPLY.MPP     3 : " + sj("@incn の入力ファイルがありません")}));
+            (std::vector<std::string>{
+                "sub/longname     2 : " + sj("@incl は多重インクルードはサポートしていません"),
+                "sub/longname     3 : " + sj("@incn の入力ファイルがありません"),
+                "sub/longname     4 : " + sj("@setv の第１引数がおかしいです"),
+                "REPLY.MPP     3 : " + sj("@incn の入力ファイルがありません")}));
 }
 
 TEST(IncludeFormatted, NamesAreRelativeToTheMainDirectory) {
   // b.txt is read from the main file's directory, not from sub.
-  testing::PostResult r = postprocessText(crlf({"@incl(sub\\a.txt)"}), {},
-                                          {{"sub/a.txt", "@incn(b.txt)\r\n"}, {"b.txt", "main b\r\n"},
-                                           {"sub/b.txt", "sub b\r\n"}});
+  testing::PostResult r = postprocessText(
+      crlf({"@incl(sub\\a.txt)"}), {},
+      {{"sub/a.txt", "@incn(b.txt)\r\n"}, {"b.txt", "main b\r\n"}, {"sub/b.txt", "sub b\r\n"}});
   EXPECT_EQ(r.output, crlf({"main b"}));
 }
 
 TEST(Include, FilesThatCannotBeOpened) {
   const std::string incn = sj("@incn の入力ファイルがありません");
   const std::string incl = sj("@incl の入力ファイルがありません");
-  struct Case { std::string directive; std::string message; };
+  struct Case {
+    std::string directive;
+    std::string message;
+  };
   const Case cases[] = {
-      {"@incn()", incn},           {"@incl()", incl},
-      {"@incn(sig.txt", incn},     {"@incl(nothere)", incl},
-      {"@incn( sig.txt)", incn},   {"@incn('sig.txt')", incn},
-      {"@incn(dir)", incn},        {"@incl(dir)", incl},
-      {"@incn(reply.txt)", incn},  {"@incl(REPLY.ERR)", incl},  // the run's own outputs
+      {"@incn()", incn},          {"@incl()", incl},         {"@incn(sig.txt", incn},
+      {"@incl(nothere)", incl},   {"@incn( sig.txt)", incn}, {"@incn('sig.txt')", incn},
+      {"@incn(dir)", incn},       {"@incl(dir)", incl},      {"@incn(reply.txt)", incn},
+      {"@incl(REPLY.ERR)", incl},  // the run's own outputs
   };
   for (const Case& c : cases) {
-    testing::PostResult r = postprocessText(crlf({c.directive, "x"}), {}, {{"sig.txt", "s\r\n"}, {"dir/f", ""}});
+    testing::PostResult r =
+        postprocessText(crlf({c.directive, "x"}), {}, {{"sig.txt", "s\r\n"}, {"dir/f", ""}});
     EXPECT_EQ(r.output, "x\r\n") << c.directive;
-    EXPECT_EQ(messageLines(r.console), std::vector<std::string>{"REPLY.MPP     1 : " + c.message}) << c.directive;
+    EXPECT_EQ(messageLines(r.console), std::vector<std::string>{"REPLY.MPP     1 : " + c.message})
+        << c.directive;
   }
 }
 

@@ -29,7 +29,10 @@ TEST(Postprocess, RunLevelCases) {
   EXPECT_TRUE(empty.completed);
   EXPECT_EQ(empty.output, "");
   EXPECT_FALSE(empty.errorLogKept);
-  EXPECT_EQ(postprocessText("a\r\nb\x1A" "c\r\nd\r\n").output, crlf({"a", "b"}));
+  EXPECT_EQ(postprocessText("a\r\nb\x1A"
+                            "c\r\nd\r\n")
+                .output,
+            crlf({"a", "b"}));
   EXPECT_EQ(postprocessText("a\nb").output, crlf({"a", "b"}));  // LF ends, no last end
   EXPECT_EQ(postprocessText(std::string("a\0b\r\n", 5)).output, std::string("a\0b\r\n", 5));
 }

@@ -17,7 +17,10 @@ using testing::sj;
 std::string rep(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
 TEST(Separator, WorkedExamples) {
-  struct Case { std::vector<std::string> reply; std::string line; };
+  struct Case {
+    std::vector<std::string> reply;
+    std::string line;
+  };
   const Case cases[] = {
       {{"@sep(=,abc,c,20)"}, rep('=', 7) + " abc " + rep('=', 8)},
       {{"@i+", "@sep(=,abc,c,20)"}, rep(' ', 4) + rep('=', 5) + " abc " + rep('=', 6)},
@@ -53,7 +56,10 @@ TEST(Separator, WorkedExamples) {
 }
 
 TEST(Separator, RefusedArgumentsWriteNothing) {
-  struct Case { std::string directive; std::vector<std::string> messages; };
+  struct Case {
+    std::string directive;
+    std::vector<std::string> messages;
+  };
   const std::string first = "@sep の第一引数は半角１文字です";
   const std::string third = "@sep の第３引数は半角で c,t,b のどれかです";
   const std::string fourth = "@sep の第４引数は数値です";

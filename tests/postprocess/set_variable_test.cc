@@ -16,7 +16,10 @@ using testing::sj;
 
 // The line "abcd efgh" filled after the directives shows rp and refs.
 TEST(SetVariable, ChangesTakeEffectFromTheNextLine) {
-  struct Case { std::vector<std::string> directives; std::string output; };
+  struct Case {
+    std::vector<std::string> directives;
+    std::string output;
+  };
   const Case cases[] = {
       {{"@setv( RP , 6 )"}, "abcd\r\nefgh\r\n"},
       {{"@SETV(rp,6)", "@setv(rp,org)"}, "abcd efgh\r\n"},
@@ -42,12 +45,16 @@ TEST(SetVariable, ChangesTakeEffectFromTheNextLine) {
 
 TEST(SetVariable, OrgRestoresTheConfiguredValue) {
   auto configured = [](config::FormatSettings& f) { f.rp = 6; };
-  testing::PostResult r = postprocessText(crlf({"@setv(rp,60)", "@setv(rp,50)", "@setv(rp,org)", "abcd efgh"}), configured);
+  testing::PostResult r =
+      postprocessText(crlf({"@setv(rp,60)", "@setv(rp,50)", "@setv(rp,org)", "abcd efgh"}), configured);
   EXPECT_EQ(r.output, "abcd\r\nefgh\r\n");
 }
 
 TEST(SetVariable, ProblemsAreLoggedOnceAndChangeNothing) {
-  struct Case { std::string directive; std::string message; };
+  struct Case {
+    std::string directive;
+    std::string message;
+  };
   const Case cases[] = {
       {"@setv(rp)", "@setv の引数が２個ではありません"},
       {"@setv(rp,60,1)", "@setv の引数が２個ではありません"},

@@ -30,8 +30,7 @@ Tokens tokens(const std::string& line) {
 TEST(NextToken, ExampleTable) {
   EXPECT_EQ(tokens("Hello, world."), (Tokens{"Hello,", " ", "world."}));
   EXPECT_EQ(tokens("3.14 @sep('-', x) end"), (Tokens{"3.14", " ", "@sep('-', x)", " ", "end"}));
-  EXPECT_EQ(tokens(sj("日本語です。")),
-            (Tokens{sj("日"), sj("本"), sj("語"), sj("で"), sj("す"), sj("。")}));
+  EXPECT_EQ(tokens(sj("日本語です。")), (Tokens{sj("日"), sj("本"), sj("語"), sj("で"), sj("す"), sj("。")}));
   EXPECT_EQ(tokens("a\tb"), (Tokens{"a", "\t", "b"}));
   EXPECT_EQ(tokens("@f('a)b',c)d"), (Tokens{"@f('a)b',c)", "d"}));
   EXPECT_EQ(tokens("@i+x"), (Tokens{"@i+x"}));
@@ -67,8 +66,9 @@ TEST(NextToken, LineEndsInsideAToken) {
 // room and that filling places unchanged.
 TEST(PlainRunEnd, MatchesTokenByToken) {
   std::mt19937 rng(5);
-  const std::vector<std::string> pieces = {"a", "b1", "x.y", ",", " ", "\t", "@x", "(", sj("日"), sj("「"),
-                                           sj("　"), "\x81", "\x81 ", "\xB1", std::string(1, '\0')};
+  const std::vector<std::string> pieces = {"a",      "b1",   "x.y",   ",",      " ",
+                                           "\t",     "@x",   "(",     sj("日"), sj("「"),
+                                           sj("　"), "\x81", "\x81 ", "\xB1",   std::string(1, '\0')};
   for (int round = 0; round < 2000; ++round) {
     std::string line;
     for (int i = 0; i < 12; ++i) line += pieces[rng() % pieces.size()];
@@ -83,8 +83,8 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
     std::size_t pos = start, expected = start;
     for (;;) {
       Token t = nextToken(line, pos);
-      bool plain = !t.endOfLine && !text::contains(table, t.text) && t.text != "\t" &&
-                   t.text != sj("　") && t.text[0] != '@' &&
+      bool plain = !t.endOfLine && !text::contains(table, t.text) && t.text != "\t" && t.text != sj("　") &&
+                   t.text[0] != '@' &&
                    !(t.text.size() == 1 && text::isLeadByte(static_cast<unsigned char>(t.text[0])));
       if (!plain || pos - start > room) break;
       expected = pos;

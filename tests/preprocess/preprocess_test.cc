@@ -14,12 +14,17 @@ using testing::crlf;
 using testing::Workspace;
 
 TEST(QuoteDepth, Table) {
-  struct Case { const char* refs; const char* line; std::size_t depth; const char* rest; };
+  struct Case {
+    const char* refs;
+    const char* line;
+    std::size_t depth;
+    const char* rest;
+  };
   const Case cases[] = {
-      {">", ">>x", 2, "x"},       {">", "> > x", 1, " > x"}, {">", "> Hello", 1, " Hello"},
-      {">", ">", 1, ""},          {">", "", 0, ""},          {">", " >x", 0, " >x"},
-      {">", "x>", 0, "x>"},       {"> ", "> > x", 2, "x"},   {"> ", "> > ", 2, ""},
-      {"> ", "> >", 1, ">"},      {"> ", ">>x", 0, ">>x"},   {"> ", ">", 0, ">"},
+      {">", ">>x", 2, "x"},  {">", "> > x", 1, " > x"}, {">", "> Hello", 1, " Hello"},
+      {">", ">", 1, ""},     {">", "", 0, ""},          {">", " >x", 0, " >x"},
+      {">", "x>", 0, "x>"},  {"> ", "> > x", 2, "x"},   {"> ", "> > ", 2, ""},
+      {"> ", "> >", 1, ">"}, {"> ", ">>x", 0, ">>x"},   {"> ", ">", 0, ">"},
       {"", ">>x", 0, ">>x"},  // an empty quote string recognises nothing
   };
   for (const Case& c : cases) {
@@ -46,9 +51,8 @@ std::string preprocessed(const std::string& mail, const std::string& refs = ">")
 
 TEST(Preprocess, WorkedExample) {
   std::string mail = crlf({"Hello", "> quoted", ">> deeper", ">", "> again", "", "", "Bye", "See you"});
-  EXPECT_EQ(preprocessed(mail),
-            crlf({"@~1", "Hello", "@~2", " quoted", "@~3", " deeper", "@~2", "", "@~2", " again",
-                  "@~1", "", "@~1", "", "@~1", "Bye", "See you"}));
+  EXPECT_EQ(preprocessed(mail), crlf({"@~1", "Hello", "@~2", " quoted", "@~3", " deeper", "@~2", "", "@~2",
+                                      " again", "@~1", "", "@~1", "", "@~1", "Bye", "See you"}));
 }
 
 TEST(Preprocess, EdgeCases) {
@@ -76,11 +80,12 @@ TEST(Preprocess, LongLinesAndManyLines) {
   std::string mail;
   for (int i = 0; i < 10'000; ++i) mail += "line\n";
   std::string out = preprocessed(mail);
-  EXPECT_EQ(out, "@~1\r\n" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 10'000; ++i) s += "line\r\n";
-    return s;
-  }());
+  EXPECT_EQ(
+      out, "@~1\r\n" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 10'000; ++i) s += "line\r\n";
+        return s;
+      }());
 }
 
 }  // namespace

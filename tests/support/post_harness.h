@@ -12,10 +12,10 @@ namespace quillo::testing {
 
 struct PostResult {
   bool completed = false;
-  std::string output;      // reply.txt
-  std::string errorLog;    // reply.err, empty when it was deleted
+  std::string output;    // reply.txt
+  std::string errorLog;  // reply.err, empty when it was deleted
   bool errorLogKept = false;
-  std::string console;     // standard error
+  std::string console;  // standard error
 };
 
 using Tweak = std::function<void(config::FormatSettings&)>;

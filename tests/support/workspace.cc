@@ -66,9 +66,7 @@ bool Workspace::exists(const std::string& name) const {
   return ::lstat(path(name).c_str(), &st) == 0;
 }
 
-void Workspace::makeDir(const std::string& name) const {
-  std::filesystem::create_directories(path(name));
-}
+void Workspace::makeDir(const std::string& name) const { std::filesystem::create_directories(path(name)); }
 
 std::vector<std::string> Workspace::list(const std::string& sub) const {
   std::vector<std::string> names;
@@ -98,8 +96,7 @@ RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& a
   return r;
 }
 
-RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args,
-                    const std::string& binary) {
+RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args, const std::string& binary) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   pid_t pid = ::fork();

@@ -8,7 +8,10 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(ParseDirectiveArgs, ArgumentTable) {
-  struct Case { const char* token; Args args; };
+  struct Case {
+    const char* token;
+    Args args;
+  };
   const Case cases[] = {
       {"@sep()", {}},
       {"@sep(=)", {"="}},

@@ -14,8 +14,8 @@ namespace {
 TEST(CharTable, AgreesWithCharUnitIndex) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::vector<std::string> lists{std::string(config::kDefaultLineHead),
-                                 std::string(config::kDefaultLineEnd), "", "a\x81 b\x81"};
+  std::vector<std::string> lists{std::string(config::kDefaultLineHead), std::string(config::kDefaultLineEnd),
+                                 "", "a\x81 b\x81"};
   for (int i = 0; i < 50; ++i) {
     std::string l;
     for (int j = 0; j < 1 + i % 20; ++j) l.push_back(static_cast<char>(byte(rng)));

@@ -12,13 +12,15 @@ TEST(ToLowerSjis, MapsOnlyAsciiLetters) {
   EXPECT_EQ(toLowerSjis("-INI:"), "-ini:");
   EXPECT_EQ(toLowerSjis("\x83\x41"), "\x83\x41");  // katakana A: its second byte is 'A'
   EXPECT_EQ(toLowerSjis("\xB1"), "\xB1");
-  EXPECT_EQ(toLowerSjis("\x81 A"), "\x81 a");       // a pair whatever its second byte
+  EXPECT_EQ(toLowerSjis("\x81 A"), "\x81 a");  // a pair whatever its second byte
   EXPECT_EQ(toLowerSjis(std::string("AB\x81", 3)), std::string("ab\x81", 3));
   EXPECT_EQ(toLowerSjis(std::string(255, 'Q')), std::string(255, 'q'));
 }
 
 TEST(NextCharUnit, WalksMixedList) {
-  std::string list = "a\x81\x40" "b\x81";
+  std::string list =
+      "a\x81\x40"
+      "b\x81";
   std::size_t pos = 0;
   EXPECT_EQ(nextCharUnit(list, pos), "a");
   EXPECT_EQ(nextCharUnit(list, pos), "\x81\x40");

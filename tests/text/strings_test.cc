@@ -16,9 +16,13 @@ TEST(Trim, BlanksAreSpaceAndTabOnly) {
 }
 
 TEST(SplitAt, FirstSeparatorOnly) {
-  struct Case { const char* s; const char* before; const char* after; };
-  for (const Case& c : {Case{"key=value", "key", "value"}, Case{"a=b=c", "a", "b=c"},
-                        Case{"=x", "", "x"}, Case{"abc", "", ""}, Case{"=", "", ""}}) {
+  struct Case {
+    const char* s;
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{"key=value", "key", "value"}, Case{"a=b=c", "a", "b=c"}, Case{"=x", "", "x"},
+                        Case{"abc", "", ""}, Case{"=", "", ""}}) {
     SplitResult r = splitAt(c.s, '=');
     EXPECT_EQ(r.before, c.before) << c.s;
     EXPECT_EQ(r.after, c.after) << c.s;
@@ -26,11 +30,15 @@ TEST(SplitAt, FirstSeparatorOnly) {
 }
 
 TEST(ParseNumber, WholeTextSignedDecimalWrapping) {
-  struct Case { const char* s; bool ok; std::int32_t value; };
-  for (const Case& c : {Case{"", false, 0}, Case{"-", true, 0}, Case{"-12", true, -12},
-                        Case{"007", true, 7}, Case{"+12", false, 0}, Case{" 1", false, 0},
-                        Case{"1 ", false, 0}, Case{"1.5", false, 0}, Case{"12a", false, 0},
-                        Case{"4294967297", true, 1}, Case{"2147483648", true, INT32_MIN}}) {
+  struct Case {
+    const char* s;
+    bool ok;
+    std::int32_t value;
+  };
+  for (const Case& c :
+       {Case{"", false, 0}, Case{"-", true, 0}, Case{"-12", true, -12}, Case{"007", true, 7},
+        Case{"+12", false, 0}, Case{" 1", false, 0}, Case{"1 ", false, 0}, Case{"1.5", false, 0},
+        Case{"12a", false, 0}, Case{"4294967297", true, 1}, Case{"2147483648", true, INT32_MIN}}) {
     ParsedNumber n = parseNumber(c.s);
     EXPECT_EQ(n.ok, c.ok) << c.s;
     if (c.ok) {
