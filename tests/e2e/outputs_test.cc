@@ -25,6 +25,20 @@ using testing::Workspace;
 
 const std::string kLong(80, 'x');  // one token wider than the line: reported
 
+// The executable started on `input` in `dir`, its console discarded.
+pid_t startQuillo(const std::string& dir, const char* input) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, input, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
 bool isRegular(const Workspace& ws, const std::string& name) {
   struct stat st;
   return ::lstat(ws.path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -80,15 +94,7 @@ TEST(Outputs, ConcurrentRunsOnOneReply) {
   for (int round = 0; round < 500; ++round) {
     pid_t pids[3];
     for (pid_t& pid : pids) {
-      pid = ::fork();
-      if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
-        ::execl(QUILLO_BINARY, QUILLO_BINARY, "reply.mpp", static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
+      pid = startQuillo(ws.dir, "reply.mpp");
     }
     for (pid_t pid : pids) {
       int status = 0;
@@ -108,15 +114,7 @@ TEST(Outputs, SignalDuringARunKeepsTheEarlierFiles) {
     ws.write("reply.txt", "earlier mail\r\n");
     ws.write("reply.err", "earlier log\r\n");
     ASSERT_EQ(::mkfifo(ws.path("reply.mpp").c_str(), 0600), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
-      ::execl(QUILLO_BINARY, QUILLO_BINARY, "reply.mpp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    pid_t pid = startQuillo(ws.dir, "reply.mpp");
     int fifo = ::open(ws.path("reply.mpp").c_str(), O_WRONLY);  // waits for the run to open it
     ASSERT_GE(fifo, 0);
     std::string chunk;
