@@ -25,9 +25,9 @@ void fillLine(PostRun& run) {
   PostState& s = run.state;
   useLists(run.kinsoku, run.format.rs, run.format.re);
   if (s.quoteLevel != 0 && s.numbering) logProblem(run, kQuoteAndNumber, s.outputLines);
-  LinePrefixes prefixes =
-      linePrefixes(run.format, s.indentLevel, s.quoteLevel, s.numbering, s.itemCounters[s.indentLevel]);
-  fillText(run.line, prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&run, writeFilled});
+  setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
+                  s.itemCounters[s.indentLevel]);
+  fillText(run.line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&run, writeFilled});
   s.numbering = false;
 }
 

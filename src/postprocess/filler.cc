@@ -12,22 +12,19 @@ bool inList(const text::CharTable& table, const Token& token) {
 
 }  // namespace
 
-LinePrefixes linePrefixes(const config::FormatSettings& format, std::int16_t indentLevel,
-                          std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber) {
-  LinePrefixes p;
+void setLinePrefixes(LinePrefixes& p, const config::FormatSettings& format, std::int16_t indentLevel,
+                     std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber) {
   std::int64_t indent = std::int64_t{format.inds} * indentLevel;
-  if (indent > 0) p.first.assign(static_cast<std::size_t>(indent), ' ');
-  p.continuation = p.first;
-  if (quoteLevel != 0 && numbering) return p;
-  if (quoteLevel != 0) {
-    p.first += text::repeatText(format.refs, quoteLevel);
-    p.continuation = p.first;
-  } else if (numbering) {
+  p.first.assign(indent > 0 ? static_cast<std::size_t>(indent) : 0, ' ');
+  if (quoteLevel != 0 && !numbering) {
+    for (std::int16_t i = 0; i < quoteLevel; ++i) p.first.append(format.refs);
+  } else if (numbering && quoteLevel == 0) {
     p.first += text::padLeft(text::formatNumber(itemNumber), 2);
     p.first += ". ";
     p.continuation.assign(p.first.size(), ' ');
+    return;
   }
-  return p;
+  p.continuation = p.first;
 }
 
 void appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs) {

@@ -22,11 +22,12 @@ struct LinePrefixes {
   std::string continuation;
 };
 
-// The prefixes for the formatting state: the indentation, then the quote
-// marks or, for a numbered item, its number (continuation lines line up
-// under its text). Both quote marks and a number: the indentation alone.
-LinePrefixes linePrefixes(const config::FormatSettings& format, std::int16_t indentLevel,
-                          std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber);
+// Sets `prefixes` (reusing their buffers) for the formatting state: the
+// indentation, then the quote marks or, for a numbered item, its number
+// (continuation lines line up under its text). Both quote marks and a
+// number: the indentation alone.
+void setLinePrefixes(LinePrefixes& prefixes, const config::FormatSettings& format, std::int16_t indentLevel,
+                     std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber);
 
 // Receives each finished line (without line end) and whether it was broken
 // because a token did not fit (rather than ended by the end of the input).

@@ -48,6 +48,7 @@ struct PostRun {
   std::string_view line;  // the current input line, without its line end
   std::string lineScratch;
   KinsokuTables kinsoku;
+  LinePrefixes prefixes;
   FillScratch fillScratch;
 };
 

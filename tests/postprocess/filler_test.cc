@@ -100,7 +100,8 @@ TEST(Filler, PrefixesForTheState) {
       {-1, -1, false, 0, {"", ""}},
   };
   for (const Case& c : cases) {
-    LinePrefixes p = linePrefixes(f, c.indent, c.quote, c.numbering, c.number);
+    LinePrefixes p{"stale", "stale"};
+    setLinePrefixes(p, f, c.indent, c.quote, c.numbering, c.number);
     EXPECT_EQ(p.first, c.want.first) << c.indent << c.quote << c.numbering;
     EXPECT_EQ(p.continuation, c.want.continuation) << c.indent << c.quote << c.numbering;
   }
