@@ -3,6 +3,8 @@
 #include "config/settings.h"
 #include "io/session.h"
 #include "platform/dos_names.h"
+#include "platform/encoding.h"
+#include "text/char_model.h"
 #include "text/strings.h"
 
 namespace quillo::config {
@@ -18,7 +20,11 @@ const KeyValueNode* find(const KeyValueList& list, std::string_view key) {
 }  // namespace
 
 void addKeyValueLine(std::string_view line, char commentChar, char separatorChar, KeyValueList& list) {
-  line = line.substr(0, kSettingCapacity);
+  // The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as
+  // many columns.
+  line = list.encoding == io::TextEncoding::ShiftJis
+             ? line.substr(0, kSettingCapacity)
+             : text::leadingColumns(line, kSettingCapacity, text::CharModel{text::CharSet::Utf8});
   if (line.empty() || line[0] == commentChar) return;
   text::SplitResult parts = text::splitAt(line, separatorChar);
   KeyValueNode node;
@@ -38,9 +44,16 @@ bool loadKeyValueFile(io::Session& session, const ConfigName& name, char comment
   io::TextReader file;
   if (!io::openForReadQuiet(session, file, name.dos, host ? *host : std::string())) return false;
   list.nodes.clear();
+  list.encoding = io::engineFor(io::settleEncoding(file, std::nullopt, std::nullopt));
   std::string scratch;
   while (!io::atEnd(file)) {
-    addKeyValueLine(io::readLine(file, scratch), commentChar, separatorChar, list);
+    addKeyValueLine(io::readTextLine(file, scratch), commentChar, separatorChar, list);
+  }
+  if (list.encoding != io::TextEncoding::ShiftJis) {
+    // The key tables are Shift-JIS; so are extensions (they form DOS names).
+    for (KeyValueNode& node : list.nodes) {
+      node.key = platform::hostToDos(node.key);
+    }
   }
   io::closeFile(file);
   return true;

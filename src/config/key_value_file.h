@@ -19,9 +19,12 @@ struct KeyValueNode {
   std::string value;
 };
 
-// Nodes in file order; lookups search from the last.
+// Nodes in file order; lookups search from the last. Keys are Shift-JIS;
+// values are in `encoding`: Shift-JIS, or UTF-8 for a file in any other
+// encoding (judged from its bytes, as every text file is).
 struct KeyValueList {
   std::vector<KeyValueNode> nodes;
+  io::TextEncoding encoding = io::TextEncoding::ShiftJis;
 };
 
 // A configuration file's name as given: in DOS form, and in the host's own

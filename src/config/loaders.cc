@@ -3,12 +3,13 @@
 #include <array>
 
 #include "config/key_value_file.h"
+#include "platform/encoding.h"
 #include "text/strings.h"
 
 namespace quillo::config {
 namespace {
 
-using KeyTable = std::array<std::string_view, 14>;
+using KeyTable = std::array<std::string_view, 17>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
@@ -30,6 +31,10 @@ constexpr KeyTable kFormatKeys = {
     "\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq",  // 送付メール変換前拡張子
     "\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq",  // 送付メール変換後拡張子
     "\x83G\x83\x89\x81[\x83\x8D\x83O\x8Fo\x97\xCD\x8Ag\x92\xA3\x8Eq",  // エラーログ出力拡張子
+    "\x95\xB6\x8E\x9A\x83R\x81[\x83h",                                 // 文字コード
+    "\x89\xFC\x8Ds\x83R\x81[\x83h",                                    // 改行コード
+    "\x9E"
+    "B\x96\x86\x95\xB6\x8E\x9A\x95\x9D",  // 曖昧文字幅
 };
 constexpr KeyTable kIniKeys = {
     "Refer",
@@ -46,6 +51,9 @@ constexpr KeyTable kIniKeys = {
     "PostFileInExt",
     "PostFileOutExt",
     "ErrorFileOutExt",
+    "Encoding",
+    "LineEnd",
+    "AmbiguousWidth",
 };
 
 enum Key {
@@ -62,7 +70,10 @@ enum Key {
   PriOut,
   PostIn,
   PostOut,
-  ErrorOut
+  ErrorOut,
+  TextEncodingKey,
+  LineEndKey,
+  AmbiguousKey
 };
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
@@ -76,7 +87,10 @@ void applyText(const KeyValueList& list, std::string_view key, std::string& fiel
 }
 
 void applyExtension(const KeyValueList& list, std::string_view key, std::string& field) {
-  if (hasKey(list, key)) field = storedExtension(valueOf(list, key));
+  if (!hasKey(list, key)) return;
+  std::string value = valueOf(list, key);
+  if (list.encoding != io::TextEncoding::ShiftJis) value = platform::hostToDos(value);
+  field = storedExtension(value);
 }
 
 LoadedSettings load(io::Session& session, const ConfigName& name, char commentChar, const KeyTable& keys) {
@@ -108,6 +122,11 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   applyExtension(list, keys[PostIn], e.PostFileInExt);
   applyExtension(list, keys[PostOut], e.PostFileOutExt);
   applyExtension(list, keys[ErrorOut], e.ErrorFileOutExt);
+  TextSettings& t = settings.text;
+  if (list.encoding != io::TextEncoding::ShiftJis) t.formatEncoding = io::TextEncoding::Utf8;
+  if (hasKey(list, keys[TextEncodingKey])) setEncoding(t, valueOf(list, keys[TextEncodingKey]));
+  if (hasKey(list, keys[LineEndKey])) setLineEnd(t, valueOf(list, keys[LineEndKey]));
+  if (hasKey(list, keys[AmbiguousKey])) setAmbiguousWidth(t, valueOf(list, keys[AmbiguousKey]));
   loaded.clash = findClash(e);
   return loaded;
 }

@@ -1,5 +1,9 @@
 #include "config/settings.h"
 
+#include "io/text_reader.h"
+#include "platform/encoding.h"
+#include "text/sjis.h"
+
 namespace quillo::config {
 
 // " 　」｝）】〕』ー。、-).,｣:;=ぁぃぅぇぉっァィゥェォッ＞>?？ゃゅょャュョ・．，"
@@ -22,6 +26,74 @@ void loadDefaults(Settings& settings) {
   settings.format =
       FormatSettings{">", 71, 6, 6, std::string(kDefaultLineHead), std::string(kDefaultLineEnd), 4, 4};
   settings.extensions = ExtensionSettings{".TXT", ".OUT", ".MPP", ".TXT", ".ERR"};
+  settings.text = TextSettings{};
+}
+
+bool setEncoding(TextSettings& t, std::string_view value) {
+  if (text::toLowerSjis(value) == "auto") {
+    t.encoding.reset();
+    return true;
+  }
+  auto named = io::encodingNamed(value);
+  if (named) t.encoding = named;
+  return named.has_value();
+}
+
+bool setLineEnd(TextSettings& t, std::string_view value) {
+  std::string lower = text::toLowerSjis(value);
+  if (lower != "lf" && lower != "crlf") return false;
+  t.lineEnd = lower == "lf" ? "\n" : "\r\n";
+  return true;
+}
+
+bool setAmbiguousWidth(TextSettings& t, std::string_view value) {
+  std::string lower = text::toLowerSjis(value);
+  if (lower == "1" || lower == "narrow") {
+    t.ambiguous = text::AmbiguousWidth::Narrow;
+  } else if (lower == "2" || lower == "wide") {
+    t.ambiguous = text::AmbiguousWidth::Wide;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A list or quote string from the encoding it was configured in to the
+// run's, character by character where the whole does not convert.
+std::string converted(const std::string& s, io::TextEncoding from, io::TextEncoding to) {
+  if (from == to || platform::isAscii(s)) return s;
+  bool toUtf8 = to == io::TextEncoding::Utf8;
+  auto whole = toUtf8 ? platform::sjisToUtf8(s) : platform::utf8ToSjis(s);
+  if (whole) return *whole;
+  text::CharModel model{toUtf8 ? text::CharSet::ShiftJis : text::CharSet::Utf8};
+  std::string out;
+  std::size_t position = 0;
+  for (std::string_view c; !(c = text::nextChar(s, position, model)).empty();) {
+    auto one = toUtf8 ? platform::sjisToUtf8(c) : platform::utf8ToSjis(c);
+    if (one) out += *one;
+  }
+  return out;
+}
+
+}  // namespace
+
+RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd) {
+  RunText run;
+  io::TextEncoding engine = io::engineFor(input);
+  run.model = {engine == io::TextEncoding::Utf8 ? text::CharSet::Utf8 : text::CharSet::ShiftJis,
+               settings.text.ambiguous};
+  run.output = input;
+  if (input != io::TextEncoding::ShiftJis) {
+    run.lineEnd = !settings.text.lineEnd.empty() ? settings.text.lineEnd
+                  : !inputLineEnd.empty()        ? std::string(inputLineEnd)
+                                                 : "\n";
+  }
+  run.format = settings.format;
+  io::TextEncoding from = settings.text.formatEncoding;
+  for (std::string* s : {&run.format.refs, &run.format.rs, &run.format.re}) *s = converted(*s, from, engine);
+  return run;
 }
 
 ExtensionClash findClash(const ExtensionSettings& e) {

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "io/text_encoding.h"
+#include "text/char_model.h"
+#include "text/utf8_text.h"
 
 namespace quillo::config {
 
@@ -34,10 +39,41 @@ struct ExtensionSettings {
   bool operator==(const ExtensionSettings&) const = default;
 };
 
+// How the run's text files are read and written.
+struct TextSettings {
+  std::optional<io::TextEncoding> encoding;  // the input's; nullopt: judged from its bytes
+  std::string lineEnd;                       // "\n" or "\r\n"; "": the input's own
+  text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Wide;
+  // The encoding refs, rs and re are held in (that of the file they came from).
+  io::TextEncoding formatEncoding = io::TextEncoding::ShiftJis;
+  bool operator==(const TextSettings&) const = default;
+};
+
 struct Settings {
   FormatSettings format;
   ExtensionSettings extensions;
+  TextSettings text;
 };
+
+// What a run works in, once its input's encoding is known: the character
+// model, the encoding and line end of its outputs (a Shift-JIS run writes
+// CR LF; any other the line end set, else the input's first, else LF), and
+// the formatting settings with refs, rs and re in the run's encoding (a
+// character the run's encoding cannot hold is left out).
+struct RunText {
+  text::CharModel model;
+  io::TextEncoding output = io::TextEncoding::ShiftJis;
+  std::string lineEnd = "\r\n";
+  FormatSettings format;
+};
+RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd);
+
+// Values of the text settings as the configuration and the long options
+// give them: "auto" or an encoding name; "lf" or "crlf"; "1" or "2" (the
+// columns of an ambiguous character). False for any other value.
+bool setEncoding(TextSettings& text, std::string_view value);
+bool setLineEnd(TextSettings& text, std::string_view value);
+bool setAmbiguousWidth(TextSettings& text, std::string_view value);
 
 // The default kinsoku lists, as Shift-JIS bytes.
 extern const std::string_view kDefaultLineHead;

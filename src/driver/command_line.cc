@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/config_option.h"
+#include "driver/long_options.h"
 #include "driver/usage_text.h"
 #include "io/messages.h"
 #include "io/run_files.h"
@@ -23,6 +24,7 @@ void printUsage(const Program& program) {
 }  // namespace
 
 void parseCommandLine(Program& program) {
+  std::vector<LongOption> longOptions = takeLongOptions(program);
   const std::vector<std::string>& params = program.params;
   const platform::Console& console = program.session.console;
   std::size_t given = params.size() - 1;
@@ -37,6 +39,7 @@ void parseCommandLine(Program& program) {
     throw ProgramExit{3};
   }
   std::size_t expected = applyConfigurationOption(program);
+  applyLongOptions(longOptions, program.settings);
   if (given != expected) {
     io::printMessage(console, given > expected ? io::kTooManyParameters : io::kTooFewParameters);
     throw ProgramExit{1};

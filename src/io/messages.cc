@@ -3,13 +3,56 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/encoding.h"
+#include "text/strings.h"
+
 namespace quillo::io {
 
+namespace {
+
+// Cuts to `capacity` bytes, and back to a whole UTF-8 character when `utf8`.
+void cap(std::string& s, std::size_t capacity, bool utf8) {
+  if (s.size() <= capacity) return;
+  std::size_t at = capacity;
+  while (utf8 && at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  s.resize(at);
+}
+
+}  // namespace
+
 void printMessage(const platform::Console& console, std::string_view text) {
+  if (console.messagesUtf8) return printUtf8Message(console, messageInUtf8(text.substr(0, kMessageCapacity)));
   std::string bytes(text.substr(0, kMessageCapacity));
   bytes.append("\n\r");
   bytes.resize(std::min(bytes.size(), kMessageCapacity));
   platform::writeError(console, bytes);
 }
+
+void printUtf8Message(const platform::Console& console, std::string_view text) {
+  std::string bytes(text);
+  cap(bytes, kMessageCapacity, true);
+  bytes.append("\n\r");
+  cap(bytes, kMessageCapacity, true);
+  platform::Console raw = console;
+  raw.errUtf8 = false;  // nothing to convert
+  platform::writeError(raw, bytes);
+}
+
+std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
+                       std::int64_t outputLine, bool utf8) {
+  std::string line(name);
+  line += ' ';
+  line += text::padLeft(text::formatNumber(inputLine), 5);
+  line += " : ";
+  line += message;
+  if (outputLine >= 0) {
+    line += " output = ";
+    line += text::trim(text::formatNumber(outputLine));
+  }
+  cap(line, kMessageCapacity, utf8);
+  return line;
+}
+
+std::string messageInUtf8(std::string_view text) { return platform::dosToHost(text); }
 
 }  // namespace quillo::io

@@ -4,6 +4,8 @@
 // their Shift-JIS bytes, the readable text above each.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -13,7 +15,19 @@ namespace quillo::io {
 // A message, and a report line of post-processing, keep at most this many bytes.
 inline constexpr std::size_t kMessageCapacity = 255;
 
+// Writes a message given in Shift-JIS; in UTF-8 when console.messagesUtf8.
 void printMessage(const platform::Console& console, std::string_view text);
+// Writes a message that is UTF-8 already, as it is.
+void printUtf8Message(const platform::Console& console, std::string_view text);
+
+// A message's Shift-JIS text in UTF-8 (unchanged where it does not convert).
+std::string messageInUtf8(std::string_view text);
+
+// A report line: name, a blank, the line number right-aligned in 5, " : ",
+// the message, and " output = N" when outputLine is 0 or more; at most
+// kMessageCapacity bytes (whole characters, when `utf8`).
+std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
+                       std::int64_t outputLine, bool utf8);
 
 // "起動パラメータが多すぎます。"
 inline constexpr std::string_view kTooManyParameters =
@@ -53,6 +67,10 @@ inline constexpr std::string_view kClashIn =
 inline constexpr std::string_view kClashClose =
     "\x82\xC7\x82\xBF\x82\xE7\x82\xA9\x82\xCC\x8Ew\x92\xE8\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
     "B";
+// "文字コードとして正しくないバイトがあります"
+inline constexpr std::string_view kInvalidInputBytes =
+    "\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC6\x82\xB5\x82\xC4\x90\xB3\x82\xB5\x82\xAD\x82\xC8\x82\xA2\x83o\x83"
+    "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 // The one message of start-up that is the program's own, not Shift-JIS.
 inline constexpr std::string_view kNoWorkingDirectory = "quillo: cannot determine the working directory: ";
 

@@ -66,6 +66,72 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
   return scratch;
 }
 
+namespace {
+
+const char* iconvName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Iso2022Jp:
+      return "ISO-2022-JP-3";
+    case TextEncoding::EucJp:
+      return "EUC-JP-MS";
+    default:
+      return "CP932";
+  }
+}
+
+}  // namespace
+
+TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
+                            std::optional<TextEncoding> wanted) {
+  bool any = fill(f);
+  if (forced) {
+    f.encoding = *forced;
+  } else {
+    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), false)
+                     : TextEncoding::ShiftJis;
+  }
+  if (f.encoding == TextEncoding::Utf8 && any &&
+      std::string_view(f.block.get(), f.size).starts_with(kUtf8Bom)) {
+    f.pos += kUtf8Bom.size();
+  }
+  TextEncoding engine = wanted ? *wanted : engineFor(f.encoding);
+  if (f.encoding != engine) {
+    f.decoder = std::make_unique<platform::StreamConverter>(iconvName(engine), iconvName(f.encoding));
+    f.intoShiftJis = engine == TextEncoding::ShiftJis;
+  }
+  return f.encoding;
+}
+
+std::string_view readTextLine(TextReader& f, std::string& scratch) {
+  std::string_view line = readLine(f, scratch);
+  f.lineHadBadBytes = false;
+  if (!f.decoder) return line;
+  f.decoded.clear();
+  auto onBad = [](void* context, std::string_view bytes) {
+    auto& reader = *static_cast<TextReader*>(context);
+    if (!reader.intoShiftJis) reader.decoded.append(bytes);
+    reader.lineHadBadBytes = true;
+  };
+  // Into Shift-JIS the geta mark stands in (given in the file's own
+  // encoding only when that is UTF-8; elsewhere "?" is all ASCII holds).
+  std::string_view mark = !f.intoShiftJis                    ? std::string_view()
+                          : f.encoding == TextEncoding::Utf8 ? "\xE3\x80\x93"
+                                                             : "?";
+  platform::convertAppend(*f.decoder, line, f.decoded, mark, onBad, &f, false);
+  return f.decoded;
+}
+
+std::string_view firstLineEnd(const TextReader& f) {
+  if (!f.block) return {};
+  std::string_view bytes(f.block.get(), f.size);
+  std::size_t at = bytes.find_first_of("\r\n");
+  if (at == std::string_view::npos) return {};
+  if (bytes[at] == '\n') return "\n";
+  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
 void closeFile(TextReader& f) {
   if (f.file.isOpen()) platform::closeHost(f.file);
 }

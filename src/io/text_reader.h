@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "io/line_end_scan.h"
+#include "io/text_encoding.h"
+#include "platform/encoding.h"
 #include "platform/host_file.h"
 
 namespace quillo::io {
@@ -24,7 +26,31 @@ struct TextReader {
   std::size_t pos = 0;            // next unread byte of block
   bool physicalEnd = false;
   bool ctrlZ = false;
+  TextEncoding encoding = TextEncoding::ShiftJis;
+  // ISO-2022-JP and EUC-JP arrive converted to UTF-8, line by line.
+  std::unique_ptr<platform::StreamConverter> decoder;
+  std::string decoded;
+  bool intoShiftJis = false;
+  bool lineHadBadBytes = false;  // the last readTextLine met bytes that do not convert
 };
+
+// Decides the file's encoding before its first line is read: `forced`, or
+// else judged from its bytes; skips a UTF-8 byte-order mark. Lines read
+// with readTextLine then arrive in `engine` (Shift-JIS or UTF-8), converted
+// where the file is in another encoding; without one, in Shift-JIS for a
+// Shift-JIS file and in UTF-8 for any other. Returns the file's encoding.
+TextEncoding settleEncoding(TextReader& file, std::optional<TextEncoding> forced,
+                            std::optional<TextEncoding> engine);
+
+// The encoding the program works in for a file in `encoding`.
+inline TextEncoding engineFor(TextEncoding encoding) {
+  return encoding == TextEncoding::ShiftJis ? TextEncoding::ShiftJis : TextEncoding::Utf8;
+}
+
+// readLine, converted as settleEncoding arranged. A sequence that does not
+// convert is kept as it is (into UTF-8) or becomes the geta mark (into
+// Shift-JIS), and lineHadBadBytes says so.
+std::string_view readTextLine(TextReader& file, std::string& scratch);
 
 bool atEndSlow(TextReader& file);
 std::string_view readLineSlow(TextReader& file, std::string& scratch);
@@ -67,6 +93,10 @@ inline void forEachBufferedCrLfLine(TextReader& file, Handle&& handle) {
   }
   file.pos = static_cast<std::size_t>(p - file.block.get());
 }
+
+// The first line end in what has been read so far ("\r\n", "\n" or "\r"),
+// or "" when there is none in it.
+std::string_view firstLineEnd(const TextReader& file);
 
 // Closes; a failure raises IoFailure.
 void closeFile(TextReader& file);

@@ -24,8 +24,31 @@ void writeTextSlow(TextWriter& f, std::string_view text) {
   }
 }
 
+void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd) {
+  f.lineEnd = lineEnd;
+  if (encoding == TextEncoding::Iso2022Jp || encoding == TextEncoding::EucJp) {
+    f.encoder = std::make_unique<platform::StreamConverter>(
+        encoding == TextEncoding::Iso2022Jp ? "ISO-2022-JP" : "EUC-JP-MS", "UTF-8");
+  }
+}
+
+void writeConvertedLineEnd(TextWriter& f) {
+  std::string line;
+  // "〓", the geta mark, stands for what the encoding cannot hold.
+  platform::convertAppend(
+      *f.encoder, f.pendingLine, line, "\xE3\x80\x93",
+      [](void* context, std::string_view bytes) {
+        static_cast<TextWriter*>(context)->unencodable.emplace_back(bytes);
+      },
+      &f, true);
+  f.pendingLine.clear();
+  line.append(f.lineEnd);
+  writeBytes(f, line);
+}
+
 void closeFile(TextWriter& f) {
   if (!f.file.isOpen()) return;
+  if (f.encoder && !f.pendingLine.empty()) writeConvertedLineEnd(f);
   flush(f);
   platform::sealReplacement(f.file);
 }

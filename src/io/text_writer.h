@@ -1,7 +1,11 @@
-// Writing text files: every line end is CR LF. A written file is a
-// replacement (platform/replacement_file.h): it takes its name only when it
-// is closed and then published. Output goes out in large blocks (fewer,
-// cheaper system calls); a write failure raises IoFailure.
+// Writing text files: every line ends with the file's line end (CR LF
+// unless set otherwise). A file in ISO-2022-JP or EUC-JP is written from
+// UTF-8, converted line by line, each line ending in ASCII; a character the
+// encoding cannot hold is written as the geta mark and kept in
+// `unencodable` for its writer to report. A written file is a replacement
+// (platform/replacement_file.h): it takes its name only when it is closed
+// and then published. Output goes out in large blocks (fewer, cheaper
+// system calls); a write failure raises IoFailure.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "io/text_encoding.h"
+#include "platform/encoding.h"
 #include "platform/host_file.h"
 
 namespace quillo::io {
@@ -22,21 +30,43 @@ struct TextWriter {
   std::unique_ptr<char[]> block;  // pending output
   std::size_t size = 0;           // bytes in block
   std::uint64_t flushed = 0;      // bytes written out of the block so far
+  std::string_view lineEnd = "\r\n";
+  std::unique_ptr<platform::StreamConverter> encoder;  // ISO-2022-JP, EUC-JP
+  std::string pendingLine;                             // the line being written, before conversion
+  std::vector<std::string> unencodable;                // characters replaced so far
 };
 
-// The text does not fit behind the pending output: write that out first.
-void writeTextSlow(TextWriter& file, std::string_view text);
+// Makes the file write `encoding` (from UTF-8 unless Shift-JIS) and end its
+// lines with `lineEnd`.
+void setTextEncoding(TextWriter& file, TextEncoding encoding, std::string_view lineEnd);
 
-inline void writeText(TextWriter& file, std::string_view text) {
-  if (text.size() <= kWriteBlock - file.size) {
-    std::memcpy(file.block.get() + file.size, text.data(), text.size());
-    file.size += text.size();
+// The bytes do not fit behind the pending output: write that out first.
+void writeTextSlow(TextWriter& file, std::string_view bytes);
+
+// Bytes as they go to the file.
+inline void writeBytes(TextWriter& file, std::string_view bytes) {
+  if (bytes.size() <= kWriteBlock - file.size) {
+    std::memcpy(file.block.get() + file.size, bytes.data(), bytes.size());
+    file.size += bytes.size();
   } else {
-    writeTextSlow(file, text);
+    writeTextSlow(file, bytes);
   }
 }
 
-inline void writeLineEnd(TextWriter& file) { writeText(file, "\r\n"); }
+inline void writeText(TextWriter& file, std::string_view text) {
+  if (file.encoder) {
+    file.pendingLine.append(text);
+  } else {
+    writeBytes(file, text);
+  }
+}
+
+void writeConvertedLineEnd(TextWriter& file);
+
+inline void writeLineEnd(TextWriter& file) {
+  if (file.encoder) return writeConvertedLineEnd(file);
+  writeBytes(file, file.lineEnd);
+}
 
 // True when nothing was ever written to the file.
 inline bool isEmpty(const TextWriter& file) { return file.flushed == 0 && file.size == 0; }

@@ -12,6 +12,9 @@ struct Console {
   int errFd = 2;
   bool outUtf8 = false;
   bool errUtf8 = false;
+  // A run whose text is not Shift-JIS shows its messages in UTF-8 wherever
+  // they go.
+  bool messagesUtf8 = false;
 };
 
 // The process's own console, conversion decided from isatty and the locale.

@@ -75,6 +75,10 @@ std::size_t readHost(HostFile& file, char* buffer, std::size_t n) {
   }
 }
 
+bool seekHost(HostFile& file, long long offset) {
+  return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 void writeHost(HostFile& file, const char* data, std::size_t n) {
   while (n > 0) {
     if (injectFault(FaultOp::Write)) throw IoFailure{"write", file.dosName, errno};

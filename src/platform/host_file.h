@@ -45,6 +45,8 @@ std::optional<HostFile> openHostRead(const std::string& hostPath, const std::str
 
 // Reads up to n bytes; 0 at the end.
 std::size_t readHost(HostFile& file, char* buffer, std::size_t n);
+// Moves the read position to `offset`; false when the file cannot seek (a pipe).
+bool seekHost(HostFile& file, long long offset);
 void writeHost(HostFile& file, const char* data, std::size_t n);
 void closeHost(HostFile& file);
 

@@ -1,30 +1,23 @@
 #include "postprocess/diagnostics.h"
 
 #include "io/messages.h"
-#include "text/strings.h"
 
 namespace quillo::postprocess {
 
-std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
-                       std::int64_t outputLine) {
-  std::string line(name);
-  line += ' ';
-  line += text::padLeft(text::formatNumber(inputLine), 5);
-  line += " : ";
-  line += message;
-  if (outputLine >= 0) {
-    line += " output = ";
-    line += text::trim(text::formatNumber(outputLine));
-  }
-  if (line.size() > io::kMessageCapacity) line.resize(io::kMessageCapacity);
-  return line;
-}
-
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine) {
-  std::string line = reportLine(run.reportName, run.state.inputLine, message, outputLine);
+  if (!run.model.isUtf8()) {
+    std::string line = io::reportLine(run.reportName, run.state.inputLine, message, outputLine, false);
+    io::writeText(run.errorLog, line);
+    io::writeLineEnd(run.errorLog);
+    io::printMessage(run.session.console, line);
+    return;
+  }
+  // A UTF-8 run reports in UTF-8, on the console and in its log.
+  std::string line =
+      io::reportLine(run.reportName, run.state.inputLine, io::messageInUtf8(message), outputLine, true);
   io::writeText(run.errorLog, line);
   io::writeLineEnd(run.errorLog);
-  io::printMessage(run.session.console, line);
+  io::printUtf8Message(run.session.console, line);
 }
 
 }  // namespace quillo::postprocess

@@ -13,11 +13,6 @@
 
 namespace quillo::postprocess {
 
-// name, a blank, the line number right-aligned in 5, " : ", the message, and
-// " output = N" when outputLine is 0 or more; at most 255 bytes.
-std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
-                       std::int64_t outputLine);
-
 // Reports with the current input name and inputLine; -1: no output line.
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine = -1);
 

@@ -5,6 +5,7 @@
 #include "postprocess/fill_line.h"
 #include "postprocess/include_file.h"
 #include "postprocess/messages.h"
+#include "postprocess/output_line.h"
 #include "postprocess/separator.h"
 #include "postprocess/set_variable.h"
 #include "postprocess/tokenizer.h"
@@ -78,10 +79,6 @@ void dispatch(PostRun& run, bool included) {
 void dispatchLine(PostRun& run) { dispatch(run, false); }
 void dispatchIncludedLine(PostRun& run) { dispatch(run, true); }
 
-void writeVerbatim(PostRun& run) {
-  io::writeText(run.output, run.line);
-  io::writeLineEnd(run.output);
-  ++run.state.outputLines;
-}
+void writeVerbatim(PostRun& run) { writeOutputLine(run, run.line); }
 
 }  // namespace quillo::postprocess

@@ -2,16 +2,15 @@
 
 #include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
+#include "postprocess/output_line.h"
 
 namespace quillo::postprocess {
 namespace {
 
-void writeFilled(void* context, std::string_view line, bool brokenEarly) {
+void writeFilled(void* context, std::string_view line, std::size_t columns, bool brokenEarly) {
   PostRun& run = *static_cast<PostRun*>(context);
-  io::writeText(run.output, line);
-  io::writeLineEnd(run.output);
-  ++run.state.outputLines;
-  auto length = static_cast<std::int64_t>(line.size());
+  writeOutputLine(run, line);
+  auto length = static_cast<std::int64_t>(columns);
   if (length >= std::int64_t{run.format.rp} + run.format.rpa) {
     logProblem(run, kLineTooLong, run.state.outputLines);
   } else if (brokenEarly && length <= std::int64_t{run.format.rp} - run.format.rpm) {
@@ -23,7 +22,7 @@ void writeFilled(void* context, std::string_view line, bool brokenEarly) {
 
 void fillLine(PostRun& run) {
   PostState& s = run.state;
-  useLists(run.kinsoku, run.format.rs, run.format.re);
+  useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
   if (s.quoteLevel != 0 && s.numbering) logProblem(run, kQuoteAndNumber, s.outputLines);
   setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
                   s.itemCounters[s.indentLevel]);

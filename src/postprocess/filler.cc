@@ -27,68 +27,94 @@ void setLinePrefixes(LinePrefixes& p, const config::FormatSettings& format, std:
   p.continuation = p.first;
 }
 
-void appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs) {
-  if (token == "\x81\x40") {
+std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
+                           const text::CharModel& model) {
+  if (token == (model.isUtf8() ? std::string_view("\xE3\x80\x80") : std::string_view("\x81\x40"))) {
     out.append("  ");
-  } else if (token == "\t") {
+    return 2;
+  }
+  if (token == "\t") {
     std::size_t width = tabs < 1 ? 1 : static_cast<std::size_t>(tabs);
     out.append(width - column % width, ' ');
-  } else {
-    out.append(token);
+    return width - column % width;
   }
+  out.append(token);
+  return text::columnsOf(token, model);
 }
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& f,
               const KinsokuTables& tables, FillScratch& scratch, LineSink sink) {
+  const text::CharModel& model = tables.model;
   std::string& line = scratch.building;
   std::string& held = scratch.held;
   line = prefixes.first;
   held.clear();
+  // Columns of the line and of the held tokens; bytes, in Shift-JIS.
+  std::size_t lineColumns = text::columnsOf(line, model);
+  std::size_t heldColumns = 0;
+  const std::size_t continuationColumns = text::columnsOf(prefixes.continuation, model);
   const std::int64_t rp = f.rp;
   std::size_t position = 0;
   bool carried;
   do {
     Token token;
+    std::size_t tokenColumns = 0;
     bool brokenEarly = false;  // a token did not fit
     for (;;) {
-      std::int64_t room = rp - static_cast<std::int64_t>(line.size());
+      std::int64_t room = rp - static_cast<std::int64_t>(lineColumns);
       if (held.empty() && room > 0) {
         std::size_t end = plainRunEnd(input, position, static_cast<std::size_t>(room), tables);
         line.append(input.substr(position, end - position));
+        lineColumns += end - position;  // plain runs are Shift-JIS only
         position = end;
       }
-      token = nextToken(input, position);
+      token = nextToken(input, position, model);
       if (token.endOfLine) break;
-      if (static_cast<std::int64_t>(line.size() + held.size() + token.text.size()) > rp) {
+      tokenColumns = text::columnsOf(token.text, model);
+      if (static_cast<std::int64_t>(lineColumns + heldColumns + tokenColumns) > rp) {
         brokenEarly = true;
         break;
       }
       if (inList(tables.lineEnd, token)) {
         held.append(token.text);
+        heldColumns += tokenColumns;
       } else {
         line.append(held);
+        lineColumns += heldColumns;
         held.clear();
-        appendExpanded(line, token.text, line.size(), f.tabs);
+        heldColumns = 0;
+        lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model);
       }
     }
     bool tokenUsed = false;
     if (held.empty() && inList(tables.lineHead, token)) {
       while (inList(tables.lineHead, token)) {
-        appendExpanded(line, token.text, line.size(), f.tabs);
-        token = nextToken(input, position);
+        lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model);
+        token = nextToken(input, position, model);
       }
+      tokenColumns = token.endOfLine ? 0 : text::columnsOf(token.text, model);
     } else if (token.endOfLine) {
       line.append(held);
+      lineColumns += heldColumns;
       held.clear();
+      heldColumns = 0;
       tokenUsed = true;
     }
-    line.resize(text::trimRight(line).size());
-    sink.take(sink.context, line, brokenEarly);
+    std::size_t kept = text::trimRight(line).size();
+    lineColumns -= line.size() - kept;  // blanks are one column each
+    line.resize(kept);
+    sink.take(sink.context, line, lineColumns, brokenEarly);
     carried = !tokenUsed && !token.endOfLine;
     line = prefixes.continuation;
+    lineColumns = continuationColumns;
     line.append(held);
+    lineColumns += heldColumns;
     held.clear();
-    if (carried) line.append(token.text);
+    heldColumns = 0;
+    if (carried) {
+      line.append(token.text);
+      lineColumns += tokenColumns;
+    }
   } while (carried);
 }
 

@@ -1,6 +1,6 @@
 // The filler: one input line becomes one or more output lines, each
 // starting with its prefix and filled with whole tokens while it stays
-// within rp bytes. A token in rs that does not fit is pulled onto the
+// within rp columns (bytes, in Shift-JIS). A token in rs that does not fit is pulled onto the
 // ending line; tokens in re are held and go wherever the token after them
 // goes. TABs and the full-width space are expanded and trailing blanks
 // removed. A function of its inputs: it hands each finished line to a sink,
@@ -29,11 +29,12 @@ struct LinePrefixes {
 void setLinePrefixes(LinePrefixes& prefixes, const config::FormatSettings& format, std::int16_t indentLevel,
                      std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber);
 
-// Receives each finished line (without line end) and whether it was broken
-// because a token did not fit (rather than ended by the end of the input).
+// Receives each finished line (without line end), its columns, and whether
+// it was broken because a token did not fit (rather than ended by the end
+// of the input).
 struct LineSink {
   void* context;
-  void (*take)(void* context, std::string_view line, bool brokenEarly);
+  void (*take)(void* context, std::string_view line, std::size_t columns, bool brokenEarly);
 };
 
 // Buffers the filler reuses from line to line.
@@ -42,13 +43,16 @@ struct FillScratch {
   std::string held;
 };
 
-// `tables` must describe format.rs and format.re (useLists).
+// `tables` must describe format.rs and format.re (useLists) in the model
+// the line is in.
 void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
               const KinsokuTables& tables, FillScratch& scratch, LineSink sink);
 
-// Appends the text that `token` becomes at `column` bytes into the line: a
-// full-width space gives two spaces, a TAB the spaces to the next multiple
-// of tabs (one space when tabs is below 1); anything else itself.
-void appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs);
+// Appends the text that `token` becomes at `column` into the line, and
+// returns its columns: a full-width space gives two spaces, a TAB the
+// spaces to the next multiple of tabs (one space when tabs is below 1);
+// anything else itself.
+std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
+                           const text::CharModel& model = {});
 
 }  // namespace quillo::postprocess

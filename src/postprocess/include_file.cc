@@ -5,13 +5,16 @@
 #include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
 #include "postprocess/messages.h"
+#include "postprocess/output_line.h"
 
 namespace quillo::postprocess {
 namespace {
 
 bool openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
   io::FileName included = io::includedFileOf(run.files.input, name);
-  return io::openRegularQuiet(run.session, file, included.dos, included.host);
+  if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return false;
+  settleInput(run, file, std::nullopt);  // each include in its own encoding
+  return true;
 }
 
 }  // namespace
@@ -31,11 +34,7 @@ void includeRaw(PostRun& run, std::string_view token) {
     return;
   }
   std::string scratch;
-  while (!io::atEnd(file)) {
-    io::writeText(run.output, io::readLine(file, scratch));
-    io::writeLineEnd(run.output);
-    ++run.state.outputLines;
-  }
+  while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch));
   io::closeFile(file);
 }
 
@@ -49,8 +48,8 @@ void includeFormatted(PostRun& run, std::string_view token) {
   ReportScope scope(run, name.substr(0, 12));
   std::string scratch;
   while (!io::atEnd(file)) {
-    run.line = io::readLine(file, scratch);
     ++run.state.inputLine;
+    run.line = readInputLine(run, file, scratch);
     dispatchIncludedLine(run);
   }
   io::closeFile(file);

@@ -16,9 +16,12 @@ void buildPlainPairs(const text::CharTable& lineEnd, text::PairTable& plainPairs
 
 }  // namespace
 
-void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re) {
-  text::useList(tables.lineHead, rs);
-  if (text::useList(tables.lineEnd, re)) buildPlainPairs(tables.lineEnd, *tables.plainPairs);
+void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, const text::CharModel& model) {
+  tables.model = model;
+  text::useList(tables.lineHead, rs, model);
+  if (text::useList(tables.lineEnd, re, model) && !model.isUtf8()) {
+    buildPlainPairs(tables.lineEnd, *tables.plainPairs);
+  }
 }
 
 }  // namespace quillo::postprocess

@@ -13,6 +13,7 @@
 namespace quillo::postprocess {
 
 struct KinsokuTables {
+  text::CharModel model;
   text::CharTable lineHead;
   text::CharTable lineEnd;
   // 1 for a two-byte character that filling places unchanged: a lead byte
@@ -21,6 +22,8 @@ struct KinsokuTables {
   std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
 };
 
-void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re);
+// The character model the tables were built for; plain pairs are Shift-JIS only.
+void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re,
+              const text::CharModel& model = {});
 
 }  // namespace quillo::postprocess

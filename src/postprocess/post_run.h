@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "io/messages.h"
 #include "io/run_files.h"
 #include "io/session.h"
 #include "io/text_writer.h"
@@ -31,14 +32,16 @@ struct PostState {
 };
 
 struct PostRun {
-  PostRun(io::Session& s, const io::RunFiles& f, const config::FormatSettings& configuredFormat)
+  PostRun(io::Session& s, const io::RunFiles& f, const config::RunText& text)
       : session(s),
         files(f),
-        format(configuredFormat),
-        configured(configuredFormat),
-        reportName(f.input.fileName) {}
+        model(text.model),
+        format(text.format),
+        configured(text.format),
+        reportName(text.model.isUtf8() ? io::messageInUtf8(f.input.fileName) : f.input.fileName) {}
   io::Session& session;
   const io::RunFiles& files;
+  text::CharModel model;              // Shift-JIS, or UTF-8 for every other encoding
   config::FormatSettings format;      // in force now
   config::FormatSettings configured;  // what "org" restores
   std::string reportName;             // the file that reports name, with state.inputLine

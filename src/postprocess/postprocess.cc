@@ -3,6 +3,7 @@
 #include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
 #include "postprocess/messages.h"
+#include "postprocess/output_line.h"
 
 namespace quillo::postprocess {
 
@@ -10,13 +11,19 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   io::FileName input = io::inputFileOf(files.input);
   io::TextReader in;
   if (!io::openForRead(session, in, input.dos, input.host)) return false;
-  PostRun run(session, files, settings.format);
+  io::TextEncoding encoding = io::settleEncoding(in, settings.text.encoding, std::nullopt);
+  config::RunText text = config::runTextFor(settings, encoding, io::firstLineEnd(in));
+  session.console.messagesUtf8 = text.model.isUtf8();
+  PostRun run(session, files, text);
   if (!io::openForWrite(session, run.output, files.output.dos, files.output.host)) return false;
   if (!io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) return false;
+  io::setTextEncoding(run.output, text.output, text.lineEnd);
+  // The log is the run's own text: UTF-8 unless the run is Shift-JIS.
+  io::setTextEncoding(run.errorLog, io::engineFor(encoding), text.lineEnd);
 
   while (!io::atEnd(in)) {
-    run.line = io::readLine(in, run.lineScratch);
     ++run.state.inputLine;
+    run.line = readInputLine(run, in, run.lineScratch);
     dispatchLine(run);
   }
   if (run.state.nopMode) logProblem(run, kNopUnterminated);

@@ -5,13 +5,15 @@
 #include "io/text_writer.h"
 #include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
+#include "postprocess/output_line.h"
 #include "text/arg_list.h"
 #include "text/sjis.h"
 #include "text/strings.h"
 
 namespace quillo::postprocess {
 
-std::string separatorText(const SeparatorRequest& request, std::int64_t indent) {
+std::string separatorText(const SeparatorRequest& request, std::int64_t indent,
+                          const text::CharModel& model) {
   std::int64_t w = std::max<std::int64_t>(indent, 0);
   std::string str = request.str;
   char pos = static_cast<char>(text::toLowerSjis(std::string(1, request.pos))[0]);
@@ -21,7 +23,8 @@ std::string separatorText(const SeparatorRequest& request, std::int64_t indent) 
     if (pos == 'b') str = " " + str;
   }
   std::string chr(1, request.chr);
-  std::int64_t fill = std::max<std::int64_t>(request.cnt - static_cast<std::int64_t>(str.size()) - w, 0);
+  auto strColumns = static_cast<std::int64_t>(text::columnsOf(str, model));
+  std::int64_t fill = std::max<std::int64_t>(request.cnt - strColumns - w, 0);
   std::string line(static_cast<std::size_t>(w), ' ');
   if (pos == 'c') {
     std::int64_t left = fill / 2;
@@ -36,9 +39,7 @@ std::string separatorText(const SeparatorRequest& request, std::int64_t indent) 
 
 void writeSeparator(PostRun& run, const SeparatorRequest& request) {
   std::int64_t indent = std::int64_t{run.format.inds} * run.state.indentLevel;
-  io::writeText(run.output, separatorText(request, indent));
-  io::writeLineEnd(run.output);
-  ++run.state.outputLines;
+  writeOutputLine(run, separatorText(request, indent, run.model));
 }
 
 void parseSeparator(PostRun& run, std::string_view token) {

@@ -1,5 +1,5 @@
 // Separator lines: one output line of a repeated character, optionally with
-// a text set in at the centre ("c"), start ("t") or end ("b"), `cnt` bytes
+// a text set in at the centre ("c"), start ("t") or end ("b"), `cnt` columns
 // wide with the indentation included. Widths below zero count as zero, so a
 // line is exactly cnt bytes whenever the indentation and text leave room,
 // and otherwise the indentation and the text alone.
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "postprocess/post_run.h"
+#include "text/char_model.h"
 
 namespace quillo::postprocess {
 
@@ -20,8 +21,10 @@ struct SeparatorRequest {
   std::int16_t cnt = 0;
 };
 
-// The line a request gives at `indent` blanks (before its line end).
-std::string separatorText(const SeparatorRequest& request, std::int64_t indent);
+// The line a request gives at `indent` blanks (before its line end); widths
+// are columns of the model.
+std::string separatorText(const SeparatorRequest& request, std::int64_t indent,
+                          const text::CharModel& model = {});
 
 void writeSeparator(PostRun& run, const SeparatorRequest& request);
 

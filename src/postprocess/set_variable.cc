@@ -69,7 +69,11 @@ void setVariable(PostRun& run, std::string_view token) {
       format.*v.field = saved.*v.field;
       return;
     }
-    format.*v.field = config::storedText(text::unquoteArgument(val));
+    std::string_view value = text::unquoteArgument(val);
+    // The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as many columns.
+    format.*v.field = run.model.isUtf8()
+                          ? std::string(text::leadingColumns(value, config::kSettingCapacity, run.model))
+                          : config::storedText(value);
     return;
   }
   logProblem(run, kSetvBadName);

@@ -46,6 +46,60 @@ Token nextToken(std::string_view line, std::size_t& position) {
   return Token{line.substr(start, end - start), false};
 }
 
+Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model) {
+  if (!model.isUtf8()) return nextToken(line, position);
+  const std::size_t n = line.size();
+  std::size_t start = position;
+  if (start >= n) return Token{line.substr(n), true};
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+  auto charEnd = [&](std::size_t i) { return text::utf8CharEnd(line, i); };
+  // Half-width katakana are single bytes in Shift-JIS, where "@" words run on through them.
+  auto halfWidthAt = [&](std::size_t i) {
+    text::CodePoint cp = text::decodeUtf8(line, i);
+    return cp.valid && text::isHalfWidthKatakana(cp.value) ? cp.length : 0;
+  };
+  auto letterEnd = [&](std::size_t i) -> std::size_t {  // a word letter's end, or i
+    if (at(i) < 0x80) return isWordByte(at(i)) ? i + 1 : i;
+    std::size_t e = charEnd(i);
+    return text::isWordLetter(line, i, e) ? e : i;
+  };
+  unsigned char c = at(start);
+  std::size_t end;
+  if (c == '@') {
+    end = start + 1;
+    for (std::size_t k; end < n && at(end) != ' ' && at(end) != '(';) {
+      if (at(end) < 0x80) {
+        ++end;
+      } else if ((k = halfWidthAt(end)) != 0) {
+        end += k;
+      } else {
+        break;
+      }
+    }
+    if (end < n && at(end) == '(') {
+      for (;;) {
+        ++end;
+        if (end < n && at(end) == '\'') {
+          ++end;
+          while (end < n && at(end) != '\'') ++end;
+        }
+        if (end >= n) break;
+        if (at(end) == ')') {
+          ++end;
+          break;
+        }
+      }
+    }
+  } else if (isWordStart(c) || (c >= 0x80 && letterEnd(start) != start)) {
+    end = c < 0x80 ? start + 1 : letterEnd(start);
+    for (std::size_t next; end < n && (next = letterEnd(end)) != end;) end = next;
+  } else {
+    end = charEnd(start);
+  }
+  position = end;
+  return Token{line.substr(start, end - start), false};
+}
+
 namespace {
 
 enum ByteClass : unsigned char { kSingle, kLead, kWord, kStop };
@@ -69,6 +123,7 @@ inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
+  if (tables.model.isUtf8()) return position;  // token by token
   const text::CharTable& lineEnd = tables.lineEnd;
   const std::uint8_t* plainPairs = tables.plainPairs->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "postprocess/kinsoku.h"
+#include "text/char_model.h"
 
 namespace quillo::postprocess {
 
@@ -23,6 +24,12 @@ struct Token {
 // The token at `position` (0 for the first byte) of `line`; advances the
 // position past it. At the end of the line it gives endOfLine and stays.
 Token nextToken(std::string_view line, std::size_t& position);
+
+// The same for either character model. In UTF-8 a character is a grapheme
+// cluster (half-width katakana one code point each, as in Shift-JIS), an
+// "@" word stops at any non-ASCII character, and a word takes in the Latin
+// letters outside ASCII (café).
+Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model);
 
 // Where the longest run of tokens from `position` ends that filling would
 // place unchanged, one after the other: at most `room` bytes, no token in

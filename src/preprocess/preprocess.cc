@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include "io/messages.h"
 #include "preprocess/quote_depth.h"
 #include "text/strings.h"
+#include "text/utf8_text.h"
 
 namespace quillo::preprocess {
 
@@ -11,10 +13,15 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   io::FileName input = io::inputFileOf(files.input);
   io::TextReader in;
   if (!io::openForRead(session, in, input.dos, input.host)) return false;
+  io::TextEncoding encoding = io::settleEncoding(in, settings.text.encoding, std::nullopt);
+  config::RunText run = config::runTextFor(settings, encoding, io::firstLineEnd(in));
+  bool utf8 = run.model.isUtf8();
+  session.console.messagesUtf8 = utf8;
   io::TextWriter out;
   if (!io::openForWrite(session, out, files.output.dos, files.output.host)) return false;
+  io::setTextEncoding(out, run.output, run.lineEnd);
 
-  std::string_view refs = settings.format.refs;
+  const std::string& refs = run.format.refs;
   // The depth of the last "@~" line, if it still holds.
   bool havePrevious = false;
   std::size_t previous = 0;
@@ -29,12 +36,13 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
       previous = depth;
       havePrevious = true;
     }
-    std::string_view body = withCrLf ? rest.substr(0, rest.size() - 2) : rest;
-    if (body.empty()) havePrevious = false;
-    if (!body.empty() && body[0] == '@' && !text::isBlank(body.back())) {
+    std::size_t end = withCrLf ? rest.size() - 2 : rest.size();
+    if (end == 0) {
+      havePrevious = false;
+    } else if (rest[0] == '@' && !text::isBlank(rest[end - 1])) {
       // The sender's line must never act as a directive: one blank at its
       // end makes it text, and filling removes the blank again.
-      io::writeText(out, body);
+      io::writeText(out, rest.substr(0, end));
       io::writeText(out, " ");
       io::writeLineEnd(out);
       return;
@@ -42,10 +50,23 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
     io::writeText(out, rest);
     if (!withCrLf) io::writeLineEnd(out);
   };
+  // Lines that arrive and leave with CR LF, unconverted, are copied with it.
+  bool bulk = !in.decoder && !out.encoder && out.lineEnd == "\r\n";
   std::string scratch;
+  std::int64_t lineNumber = 0;
   while (!io::atEnd(in)) {
-    io::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
-    if (!io::atEnd(in)) convert(io::readLine(in, scratch), false);
+    if (bulk && !utf8) {
+      io::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
+      if (io::atEnd(in)) break;
+    }
+    ++lineNumber;
+    std::string_view line = io::readTextLine(in, scratch);
+    if (in.lineHadBadBytes || (utf8 && !text::isValidUtf8(line))) {
+      // Kept as they are; said once for the line.
+      io::printMessage(session.console,
+                       io::reportLine(files.input.fileName, lineNumber, io::kInvalidInputBytes, -1, false));
+    }
+    convert(line, false);
   }
   io::closeFile(in);
   io::closeFile(out);

@@ -1,13 +1,45 @@
 #include "text/char_table.h"
 
+#include <algorithm>
+
 #include "text/sjis.h"
 
 namespace quillo::text {
 
-bool useList(CharTable& table, std::string_view list) {
-  if (table.built && table.source == list) return false;
+namespace {
+
+void buildUtf8(CharTable& table, std::string_view list, const CharModel& model) {
+  if (!table.bmp) table.bmp = std::make_unique<std::bitset<65536>>();
+  table.bmp->reset();
+  table.others.clear();
+  std::size_t position = 0;
+  for (;;) {
+    std::string_view unit = nextChar(list, position, model);
+    if (unit.empty()) break;
+    CodePoint cp = decodeUtf8(unit, 0);
+    if (unit.size() == 1) {
+      table.single.set(static_cast<unsigned char>(unit[0]));
+    } else if (cp.valid && cp.length == unit.size() && cp.value < 0x10000) {
+      table.bmp->set(cp.value);
+    } else {
+      table.others.emplace_back(unit);
+    }
+  }
+  std::sort(table.others.begin(), table.others.end());
+}
+
+}  // namespace
+
+bool useList(CharTable& table, std::string_view list, const CharModel& model) {
+  if (table.built && table.set == model.set && table.source == list) return false;
   table.source.assign(list);
+  table.set = model.set;
   table.single.reset();
+  table.built = true;
+  if (model.isUtf8()) {
+    buildUtf8(table, list, model);
+    return true;
+  }
   table.pairs->fill(0);
   std::size_t position = 0;
   for (;;) {
@@ -20,12 +52,17 @@ bool useList(CharTable& table, std::string_view list) {
       (*table.pairs)[pairIndex(b0, static_cast<unsigned char>(unit[1]))] = 1;
     }
   }
-  table.built = true;
   return true;
 }
 
 bool contains(const CharTable& table, std::string_view token) {
   if (token.size() == 1) return table.single.test(static_cast<unsigned char>(token[0]));
+  if (table.set == CharSet::Utf8) {
+    if (token.empty()) return false;
+    CodePoint cp = decodeUtf8(token, 0);
+    if (cp.valid && cp.length == token.size() && cp.value < 0x10000) return table.bmp->test(cp.value);
+    return std::binary_search(table.others.begin(), table.others.end(), token);
+  }
   if (token.size() == 2) {
     return (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
                                     static_cast<unsigned char>(token[1]))] != 0;

@@ -1,7 +1,8 @@
 // Membership table for a character list (the kinsoku lists): answers
-// "is this token one unit of the list" in constant time. The answer equals
-// charUnitIndex(token, list) != kNoUnit for every token. The table rebuilds itself
-// when it is asked about a list other than the one it was built from.
+// "is this token one character of the list" in constant time (a cluster of
+// several code points, in UTF-8, by a search). For Shift-JIS the answer
+// equals charUnitIndex(token, list) != kNoUnit for every token. The table
+// rebuilds itself when it is asked about another list or model.
 #pragma once
 
 #include <array>
@@ -10,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/char_model.h"
 
 namespace quillo::text {
 
@@ -22,14 +26,18 @@ using PairTable = std::array<std::uint8_t, 65536>;
 struct CharTable {
   std::string source;
   bool built = false;
+  CharSet set = CharSet::ShiftJis;
   std::bitset<256> single;
-  // One byte per pair, by pairIndex: 1 when it is a unit.
+  // Shift-JIS: one byte per pair, by pairIndex: 1 when it is a unit.
   std::unique_ptr<PairTable> pairs = std::make_unique<PairTable>();
+  // UTF-8: characters of one code point below U+10000, and the others.
+  std::unique_ptr<std::bitset<65536>> bmp;
+  std::vector<std::string> others;  // sorted
 };
 
 // Makes `table` describe `list`; cheap when it already does. True when it
 // had to rebuild the table.
-bool useList(CharTable& table, std::string_view list);
+bool useList(CharTable& table, std::string_view list, const CharModel& model = {});
 
 bool contains(const CharTable& table, std::string_view token);
 

@@ -33,7 +33,7 @@ std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes,
   useLists(tables, f.rs, f.re);
   FillScratch scratch;
   std::vector<Out> out;
-  auto take = [](void* context, std::string_view text, bool early) {
+  auto take = [](void* context, std::string_view text, std::size_t, bool early) {
     static_cast<std::vector<Out>*>(context)->push_back({std::string(text), early});
   };
   fillText(line, prefixes, f, tables, scratch, LineSink{&out, take});

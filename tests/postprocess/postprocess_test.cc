@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/messages.h"
 #include "postprocess/diagnostics.h"
 #include "support/post_harness.h"
 #include "support/sjis.h"
@@ -18,10 +19,11 @@ using testing::Workspace;
 
 TEST(ReportLine, Format) {
   std::string tooLong = sj("行長が許容範囲を超えました");
-  EXPECT_EQ(reportLine("REPLY.MPP", 12, tooLong, 34), "REPLY.MPP    12 : " + tooLong + " output = 34");
-  EXPECT_EQ(reportLine("REPLY.MPP", 108, "m", -1), "REPLY.MPP   108 : m");
-  EXPECT_EQ(reportLine("REPLY.MPP", 1234567, "m", 0), "REPLY.MPP 1234567 : m output = 0");
-  EXPECT_EQ(reportLine("R", 1, std::string(300, 'm'), 5).size(), 255u);
+  EXPECT_EQ(io::reportLine("REPLY.MPP", 12, tooLong, 34, false),
+            "REPLY.MPP    12 : " + tooLong + " output = 34");
+  EXPECT_EQ(io::reportLine("REPLY.MPP", 108, "m", -1, false), "REPLY.MPP   108 : m");
+  EXPECT_EQ(io::reportLine("REPLY.MPP", 1234567, "m", 0, false), "REPLY.MPP 1234567 : m output = 0");
+  EXPECT_EQ(io::reportLine("R", 1, std::string(300, 'm'), 5, false).size(), 255u);
 }
 
 TEST(Postprocess, RunLevelCases) {

@@ -1,0 +1,70 @@
+#include "driver/long_options.h"
+
+#include "io/messages.h"
+
+namespace quillo::driver {
+namespace {
+
+struct Known {
+  std::string_view name;
+  bool (*set)(config::TextSettings&, std::string_view);
+  std::string_view values;  // for the message when a value is refused
+};
+
+constexpr Known kKnown[] = {
+    {"encoding", config::setEncoding, "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
+    {"eol", config::setLineEnd, "lf or crlf"},
+    {"ambiguous", config::setAmbiguousWidth, "narrow or wide"},
+};
+
+const Known* known(std::string_view name) {
+  for (const Known& k : kKnown) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<LongOption> takeLongOptions(Program& program) {
+  std::vector<LongOption> options;
+  std::vector<std::string> params{program.params[0]};
+  std::vector<std::string> hostParams{program.hostParams[0]};
+  bool ended = false;
+  for (std::size_t i = 1; i < program.params.size(); ++i) {
+    const std::string& p = program.params[i];
+    if (ended || p.rfind("--", 0) != 0) {
+      params.push_back(p);
+      hostParams.push_back(program.hostParams[i]);
+      continue;
+    }
+    if (p == "--") {
+      ended = true;
+      continue;
+    }
+    std::size_t eq = p.find('=');
+    LongOption option{p.substr(2, eq == std::string::npos ? std::string::npos : eq - 2),
+                      eq == std::string::npos ? std::string() : p.substr(eq + 1)};
+    const Known* k = known(option.name);
+    const platform::Console& console = program.session.console;
+    if (k == nullptr) {
+      io::printMessage(console, "quillo: unknown option: " + p);
+      throw ProgramExit{1};
+    }
+    config::TextSettings probe;
+    if (!k->set(probe, option.value)) {
+      io::printMessage(console, "quillo: --" + option.name + " takes " + std::string(k->values));
+      throw ProgramExit{1};
+    }
+    options.push_back(std::move(option));
+  }
+  program.params = std::move(params);
+  program.hostParams = std::move(hostParams);
+  return options;
+}
+
+void applyLongOptions(const std::vector<LongOption>& options, config::Settings& settings) {
+  for (const LongOption& option : options) known(option.name)->set(settings.text, option.value);
+}
+
+}  // namespace quillo::driver

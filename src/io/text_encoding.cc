@@ -1,0 +1,108 @@
+#include "io/text_encoding.h"
+
+#include <memory>
+#include <string>
+
+#include "text/sjis.h"
+#include "text/utf8_text.h"
+
+namespace quillo::io {
+namespace {
+
+// Follows the bytes of a text block by block: whether they are valid UTF-8
+// so far, hold a non-ASCII byte, or an ISO-2022-JP escape.
+struct Judge {
+  std::string pending;  // an incomplete sequence at the end of a block
+  bool valid = true;
+  bool high = false;
+  bool escape = false;
+
+  void take(std::string_view bytes, bool last) {
+    std::string joined;
+    if (!pending.empty()) {
+      joined = pending;
+      joined.append(bytes);
+      bytes = joined;
+      pending.clear();
+    }
+    for (std::size_t at = 0; at < bytes.size();) {
+      auto b = static_cast<unsigned char>(bytes[at]);
+      if (b < 0x80) {
+        if (b == 0x1B && at + 2 < bytes.size() && (bytes[at + 1] == '$' || bytes[at + 1] == '('))
+          escape = true;
+        ++at;
+        continue;
+      }
+      high = true;
+      if (!valid) return;
+      text::CodePoint cp = text::decodeUtf8(bytes, at);
+      if (!cp.valid) {
+        std::size_t want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (!last && b >= 0xC2 && at + want > bytes.size()) {  // may complete in the next block
+          pending.assign(bytes.substr(at));
+          return;
+        }
+        valid = false;
+        return;
+      }
+      at += cp.length;
+    }
+  }
+
+  bool decided() const { return high && !valid; }
+
+  TextEncoding verdict() const {
+    if (high) return valid ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    return escape ? TextEncoding::Iso2022Jp : TextEncoding::ShiftJis;
+  }
+};
+
+}  // namespace
+
+std::optional<TextEncoding> encodingNamed(std::string_view name) {
+  std::string lower = text::toLowerSjis(name);
+  if (lower == "shift_jis") return TextEncoding::ShiftJis;
+  if (lower == "utf-8") return TextEncoding::Utf8;
+  if (lower == "iso-2022-jp") return TextEncoding::Iso2022Jp;
+  if (lower == "euc-jp") return TextEncoding::EucJp;
+  return std::nullopt;
+}
+
+std::string_view nameOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "utf-8";
+    case TextEncoding::Iso2022Jp:
+      return "iso-2022-jp";
+    case TextEncoding::EucJp:
+      return "euc-jp";
+    default:
+      return "shift_jis";
+  }
+}
+
+TextEncoding detectEncoding(std::string_view bytes) {
+  Judge judge;
+  judge.take(bytes, true);
+  return judge.verdict();
+}
+
+TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd) {
+  Judge judge;
+  judge.take(firstBlock, atEnd);
+  if (atEnd || judge.decided()) return judge.verdict();
+  // Read on to the end (or until it is settled), then go back to where
+  // the reader left off. A pipe keeps the first block's verdict.
+  if (!platform::seekHost(file, static_cast<long long>(firstBlock.size()))) return judge.verdict();
+  constexpr std::size_t kBlock = 1 << 16;
+  auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+  for (;;) {
+    std::size_t got = platform::readHost(file, buffer.get(), kBlock);
+    judge.take(std::string_view(buffer.get(), got), got == 0);
+    if (got == 0 || judge.decided()) break;
+  }
+  platform::seekHost(file, static_cast<long long>(firstBlock.size()));
+  return judge.verdict();
+}
+
+}  // namespace quillo::io

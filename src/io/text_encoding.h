@@ -1,0 +1,33 @@
+// The encodings a text file may be in, and how the encoding of a file is
+// found: valid UTF-8 holding at least one non-ASCII byte is UTF-8 (a
+// byte-order mark is allowed); 7-bit text holding ISO-2022-JP escape
+// sequences is ISO-2022-JP; anything else is Shift-JIS. EUC-JP is never
+// guessed. A file that cannot seek (a pipe) is judged by its first block.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/host_file.h"
+
+namespace quillo::io {
+
+enum class TextEncoding { ShiftJis, Utf8, Iso2022Jp, EucJp };
+
+// "shift_jis", "utf-8", "iso-2022-jp", "euc-jp" (any letter case); nullopt
+// for any other name.
+std::optional<TextEncoding> encodingNamed(std::string_view name);
+std::string_view nameOf(TextEncoding encoding);
+
+// The encoding of bytes judged as a whole (a complete file).
+TextEncoding detectEncoding(std::string_view bytes);
+
+// Judges an open file from `firstBlock`, the bytes already read from its
+// start, and the rest of it, and leaves it where it was; a file that cannot
+// seek is judged by `firstBlock` alone.
+TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd);
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+}  // namespace quillo::io

@@ -1,0 +1,59 @@
+#include "postprocess/output_line.h"
+
+#include <cstdio>
+
+#include "io/messages.h"
+#include "postprocess/diagnostics.h"
+#include "postprocess/messages.h"
+#include "text/utf8_text.h"
+
+namespace quillo::postprocess {
+namespace {
+
+std::string codePointName(std::string_view bytes) {
+  text::CodePoint cp = text::decodeUtf8(bytes, 0);
+  char name[16];
+  if (cp.valid) {
+    std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(cp.value));
+  } else {
+    std::snprintf(name, sizeof name, " 0x%02X", static_cast<unsigned char>(bytes[0]));
+  }
+  return name;
+}
+
+}  // namespace
+
+void writeOutputLine(PostRun& run, std::string_view line) {
+  io::writeText(run.output, line);
+  io::writeLineEnd(run.output);
+  ++run.state.outputLines;
+  if (run.output.unencodable.empty()) return;
+  for (const std::string& c : run.output.unencodable) {
+    logProblem(run, std::string(kUnencodable) + codePointName(c), run.state.outputLines);
+  }
+  run.output.unencodable.clear();
+}
+
+void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncoding> forced) {
+  io::settleEncoding(file, forced, run.model.isUtf8() ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);
+}
+
+std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& scratch) {
+  std::string_view line = io::readTextLine(file, scratch);
+  if (!run.model.isUtf8()) {
+    if (file.lineHadBadBytes) logProblem(run, io::kInvalidInputBytes);
+    return line;
+  }
+  for (std::size_t at = 0; at < line.size();) {
+    text::CodePoint cp = text::decodeUtf8(line, at);
+    if (!cp.valid) {
+      logProblem(run, std::string(io::kInvalidInputBytes) + codePointName(line.substr(at)));
+      return line;
+    }
+    at += cp.length;
+  }
+  if (file.lineHadBadBytes) logProblem(run, io::kInvalidInputBytes);
+  return line;
+}
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,111 @@
+#include "text/utf8_text.h"
+
+#include <iconv.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillo::text {
+namespace {
+
+// The clusters of a text, one string each.
+std::vector<std::string> clusters(std::string_view s) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < s.size();) {
+    std::size_t end = clusterEnd(s, at);
+    out.emplace_back(s.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+TEST(Utf8Text, ClustersAndWidths) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    V clusters;
+    std::size_t wide;
+    std::size_t narrow;
+  };
+  const Case cases[] = {
+      {"abc", {"a", "b", "c"}, 3, 3},
+      {"日本", {"日", "本"}, 4, 4},
+      {"e\u0301", {"e\u0301"}, 1, 1},                            // a base and its combining mark
+      {"caf\u00e9", {"c", "a", "f", "\u00e9"}, 5, 4},            // é is ambiguous
+      {"\U0001F44D\U0001F3FD", {"\U0001F44D\U0001F3FD"}, 2, 2},  // thumbs up, skin tone
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467", {"\U0001F468\u200D\U0001F469\u200D\U0001F467"}, 2, 2},
+      {"\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8", {"\U0001F1EF\U0001F1F5", "\U0001F1FA\U0001F1F8"}, 4, 4},
+      {"\u2764\uFE0F", {"\u2764\uFE0F"}, 2, 2},                      // heart shown as emoji
+      {"\U00020BB7", {"\U00020BB7"}, 2, 2},                          // 𠮷
+      {"\u301C\uFF5E", {"\u301C", "\uFF5E"}, 4, 4},                  // wave dash, full-width tilde
+      {"\uFF71\uFF72", {"\uFF71", "\uFF72"}, 2, 2},                  // half-width katakana
+      {"\u25CB\u2460\u03B1", {"\u25CB", "\u2460", "\u03B1"}, 6, 3},  // ○ ① α: ambiguous
+      {"\u1100\u1161\u11A8", {"\u1100\u1161\u11A8"}, 2, 2},          // a Hangul syllable in jamo
+      {"\u200B", {"\u200B"}, 0, 0},                                  // zero-width space
+      {"\r\n", {"\r\n"}, 2, 2},                    // control characters count as their bytes do
+      {"a\xE3\x81", {"a", "\xE3", "\x81"}, 3, 3},  // broken bytes stand alone
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clusters(c.text), c.clusters) << c.text;
+    EXPECT_EQ(displayWidth(c.text, AmbiguousWidth::Wide), c.wide) << c.text;
+    EXPECT_EQ(displayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << c.text;
+  }
+}
+
+TEST(Utf8Text, DecodesOnlyWellFormedSequences) {
+  struct Case {
+    std::string bytes;
+    char32_t value;
+    std::size_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"A", U'A', 1, true},
+      {"\xC3\xA9", U'\u00e9', 2, true},
+      {"\xE3\x81\x82", U'\u3042', 3, true},
+      {"\xF0\xA0\xAE\xB7", U'\U00020BB7', 4, true},
+      {"\xC0\xAF", 0, 1, false},          // overlong
+      {"\xED\xA0\x80", 0, 1, false},      // a surrogate
+      {"\xF4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
+      {"\x81", 0, 1, false},
+      {"\xE3\x81", 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    CodePoint cp = decodeUtf8(c.bytes, 0);
+    EXPECT_EQ(cp.valid, c.valid) << c.bytes;
+    EXPECT_EQ(cp.length, c.length) << c.bytes;
+    if (c.valid) {
+      EXPECT_EQ(cp.value, c.value) << c.bytes;
+    }
+  }
+}
+
+// Every character Shift-JIS holds takes as many columns as it has bytes there.
+TEST(Utf8Text, ShiftJisCharactersKeepTheirColumns) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int checked = 0;
+  auto check = [&](std::string sjis) {
+    char out[16];
+    char* in = sjis.data();
+    char* put = out;
+    std::size_t inLeft = sjis.size(), outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &put, &outLeft) == static_cast<std::size_t>(-1)) return;
+    std::string utf8(out, sizeof out - outLeft);
+    ++checked;
+    EXPECT_EQ(displayWidth(utf8, AmbiguousWidth::Wide), sjis.size()) << utf8;
+  };
+  for (int a = 0x20; a < 0xE0; ++a) {
+    if (a < 0x7F || a >= 0xA1) check(std::string(1, static_cast<char>(a)));
+  }
+  for (int a = 0x81; a <= 0xFC; ++a) {
+    for (int b = 0x40; b <= 0xFC; ++b) check(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  iconv_close(cd);
+  EXPECT_GT(checked, 9000);
+}
+
+}  // namespace
+}  // namespace quillo::text
