@@ -1,5 +1,7 @@
 #include "io/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -25,20 +27,48 @@ struct Judge {
       bytes = joined;
       pending.clear();
     }
-    for (std::size_t at = 0; at < bytes.size();) {
-      auto b = static_cast<unsigned char>(bytes[at]);
-      if (b < 0x80) {
-        if (b == 0x1B && at + 2 < bytes.size() && (bytes[at + 1] == '$' || bytes[at + 1] == '('))
-          escape = true;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t at = 0; at < n;) {
+      // Eight ASCII bytes at a time, none of them ESC; then three-byte
+      // characters (kana, kanji) one load each. Little-endian loads.
+      while (at + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, b + at, 8);
+        std::uint64_t esc = w ^ 0x1B1B1B1B1B1B1B1Bull;
+        bool hasEsc = ((esc - 0x0101010101010101ull) & ~esc & 0x8080808080808080ull) != 0;
+        if ((w & 0x8080808080808080ull) != 0 || hasEsc) break;
+        at += 8;
+      }
+      while (valid && at + 4 <= n) {
+        std::uint32_t w;
+        std::memcpy(&w, b + at, 4);
+        if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+        unsigned lead = w & 0xFF, second = w >> 8 & 0xFF;
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) break;
+        high = true;
+        at += 3;
+      }
+      if (at >= n) break;
+      unsigned c = b[at];
+      if (c < 0x80) {
+        if (c == 0x1B && at + 2 < n && (b[at + 1] == '$' || b[at + 1] == '(')) escape = true;
         ++at;
         continue;
       }
       high = true;
       if (!valid) return;
+      // Three bytes (kana, kanji) without the general decoder: not overlong,
+      // no surrogate.
+      if ((c & 0xF0) == 0xE0 && at + 2 < n && (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80 &&
+          (c != 0xE0 || b[at + 1] >= 0xA0) && (c != 0xED || b[at + 1] < 0xA0)) {
+        at += 3;
+        continue;
+      }
       text::CodePoint cp = text::decodeUtf8(bytes, at);
       if (!cp.valid) {
-        std::size_t want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        if (!last && b >= 0xC2 && at + want > bytes.size()) {  // may complete in the next block
+        std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (!last && c >= 0xC2 && at + want > n) {  // may complete in the next block
           pending.assign(bytes.substr(at));
           return;
         }
@@ -87,9 +117,11 @@ TextEncoding detectEncoding(std::string_view bytes) {
   return judge.verdict();
 }
 
-TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd) {
+TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
+                                bool& wholeFile) {
   Judge judge;
   judge.take(firstBlock, atEnd);
+  wholeFile = atEnd;
   if (atEnd || judge.decided()) return judge.verdict();
   // Read on to the end (or until it is settled), then go back to where
   // the reader left off. A pipe keeps the first block's verdict.
@@ -99,6 +131,7 @@ TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view first
   for (;;) {
     std::size_t got = platform::readHost(file, buffer.get(), kBlock);
     judge.take(std::string_view(buffer.get(), got), got == 0);
+    if (got == 0) wholeFile = true;
     if (got == 0 || judge.decided()) break;
   }
   platform::seekHost(file, static_cast<long long>(firstBlock.size()));

@@ -89,8 +89,10 @@ TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
   if (forced) {
     f.encoding = *forced;
   } else {
-    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), false)
+    bool wholeFile = false;
+    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), false, wholeFile)
                      : TextEncoding::ShiftJis;
+    f.validUtf8 = wholeFile && f.encoding == TextEncoding::Utf8;
   }
   if (f.encoding == TextEncoding::Utf8 && any &&
       std::string_view(f.block.get(), f.size).starts_with(kUtf8Bom)) {

@@ -31,6 +31,7 @@ struct TextReader {
   std::unique_ptr<platform::StreamConverter> decoder;
   std::string decoded;
   bool intoShiftJis = false;
+  bool validUtf8 = false;        // judged UTF-8 over every byte: no line needs checking
   bool lineHadBadBytes = false;  // the last readTextLine met bytes that do not convert
 };
 

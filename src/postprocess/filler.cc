@@ -63,10 +63,10 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
     for (;;) {
       std::int64_t room = rp - static_cast<std::int64_t>(lineColumns);
       if (held.empty() && room > 0) {
-        std::size_t end = plainRunEnd(input, position, static_cast<std::size_t>(room), tables);
-        line.append(input.substr(position, end - position));
-        lineColumns += end - position;  // plain runs are Shift-JIS only
-        position = end;
+        PlainRun run = plainRun(input, position, static_cast<std::size_t>(room), tables);
+        line.append(input.substr(position, run.end - position));
+        lineColumns += run.columns;
+        position = run.end;
       }
       token = nextToken(input, position, model);
       if (token.endOfLine) break;

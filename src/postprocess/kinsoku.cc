@@ -1,6 +1,7 @@
 #include "postprocess/kinsoku.h"
 
 #include "text/sjis.h"
+#include "text/utf8_text.h"
 
 namespace quillo::postprocess {
 namespace {
@@ -17,11 +18,26 @@ void buildPlainPairs(const text::CharTable& lineEnd, text::PairTable& plainPairs
 }  // namespace
 
 void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, const text::CharModel& model) {
+  bool modelChanged = tables.model.set != model.set || tables.model.ambiguous != model.ambiguous;
   tables.model = model;
   text::useList(tables.lineHead, rs, model);
-  if (text::useList(tables.lineEnd, re, model) && !model.isUtf8()) {
-    buildPlainPairs(tables.lineEnd, *tables.plainPairs);
+  bool rebuilt = text::useList(tables.lineEnd, re, model);
+  if (rebuilt && !model.isUtf8()) buildPlainPairs(tables.lineEnd, *tables.plainPairs);
+  if ((rebuilt || modelChanged) && model.isUtf8()) {
+    if (!tables.plainWidths) tables.plainWidths = std::make_unique<std::array<std::uint8_t, 65536>>();
+    tables.plainWidths->fill(KinsokuTables::kUnknown);
   }
+}
+
+std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp) {
+  namespace info = text::codepoint;
+  std::uint8_t& slot = (*tables.plainWidths)[cp];
+  if (slot != KinsokuTables::kUnknown) return slot;
+  std::uint8_t bits = text::codePointInfo(cp);
+  bool plain =
+      (bits & (info::kPlain | info::kLetter)) == info::kPlain && cp != 0x3000 && !(*tables.lineEnd.bmp)[cp];
+  slot = plain ? static_cast<std::uint8_t>(text::codePointWidth(cp, tables.model.ambiguous)) : 0;
+  return slot;
 }
 
 }  // namespace quillo::postprocess

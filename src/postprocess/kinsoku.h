@@ -5,6 +5,8 @@
 // useLists rebuilds only what changed.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -20,7 +22,15 @@ struct KinsokuTables {
   // and any second byte, unless the pair is in lineEnd or is the full-width
   // space (it expands).
   std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
+  // UTF-8: per code point below U+10000, the columns of a character that
+  // filling places unchanged, 0 for one it does not, kUnknown until asked
+  // (filled as the text meets them; cleared when the lists change).
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  mutable std::unique_ptr<std::array<std::uint8_t, 65536>> plainWidths;
 };
+
+// The plainWidths entry for `cp`, worked out on first use.
+std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp);
 
 // The character model the tables were built for; plain pairs are Shift-JIS only.
 void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re,

@@ -44,7 +44,7 @@ std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& 
     if (file.lineHadBadBytes) logProblem(run, io::kInvalidInputBytes);
     return line;
   }
-  for (std::size_t at = 0; at < line.size();) {
+  for (std::size_t at = file.validUtf8 ? line.size() : 0; at < line.size();) {
     text::CodePoint cp = text::decodeUtf8(line, at);
     if (!cp.valid) {
       logProblem(run, std::string(io::kInvalidInputBytes) + codePointName(line.substr(at)));

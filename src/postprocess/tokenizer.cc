@@ -1,6 +1,7 @@
 #include "postprocess/tokenizer.h"
 
 #include <array>
+#include <bitset>
 
 #include "text/sjis.h"
 
@@ -52,7 +53,17 @@ Token nextToken(std::string_view line, std::size_t& position, const text::CharMo
   std::size_t start = position;
   if (start >= n) return Token{line.substr(n), true};
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
-  auto charEnd = [&](std::size_t i) { return text::utf8CharEnd(line, i); };
+  auto charEnd = [&](std::size_t i) {
+    // One code point that cannot join the next (the usual case), else ICU.
+    text::CodePoint one = text::decodeUtf8(line, i);
+    std::size_t next = i + one.length;
+    if (one.valid && text::breaksPlainly(one.value) &&
+        (next >= n ||
+         (at(next) < 0x80 ? at(next) >= 0x20 : text::breaksPlainly(text::decodeUtf8(line, next).value)))) {
+      return next;
+    }
+    return text::utf8CharEnd(line, i);
+  };
   // Half-width katakana are single bytes in Shift-JIS, where "@" words run on through them.
   auto halfWidthAt = [&](std::size_t i) {
     text::CodePoint cp = text::decodeUtf8(line, i);
@@ -121,9 +132,79 @@ inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 run: characters of one code point that never join the next
+// (Japanese text, mostly), and ASCII as in Shift-JIS.
+PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
+                      const KinsokuTables& tables) {
+  const text::CharTable& lineEnd = tables.lineEnd;
+  const std::array<std::uint8_t, 65536>* widths = tables.plainWidths.get();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::size_t p = position, columns = 0;
+  std::size_t lastLength = 0, lastColumns = 0;  // the last character taken
+  while (p < n) {
+    unsigned c = bytes[p];
+    std::size_t length, width;
+    if (c < 0x80) {
+      ByteClass kind = kClasses[c];
+      length = 1;
+      if (kind == kWord) {
+        while (p + length < n && isWordByte(bytes[p + length])) ++length;
+        // A word that goes on in a Latin letter, or that one letter in re.
+        if ((length == 1 && lineEnd.single[c]) || (p + length < n && bytes[p + length] >= 0x80)) break;
+      } else if (kind != kSingle || lineEnd.single[c] || c < 0x20) {
+        break;
+      }
+      width = length;
+    } else {
+      char32_t value;
+      if ((c & 0xF0) == 0xE0 && p + 2 < n && ((bytes[p + 1] ^ 0x80) | (bytes[p + 2] ^ 0x80)) < 0x40) {
+        // Three bytes: kana and kanji, the usual case. (An overlong form or
+        // a surrogate, reported as invalid, is copied as it is all the same.)
+        value = (c & 0x0F) << 12 | (bytes[p + 1] & 0x3Fu) << 6 | (bytes[p + 2] & 0x3Fu);
+        length = 3;
+      } else {
+        text::CodePoint point = text::decodeUtf8(line, p);
+        if (!point.valid || point.value >= 0x10000) break;
+        value = point.value;
+        length = point.length;
+      }
+      std::uint8_t w = (*widths)[value];
+      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, value);
+      if (w == 0) break;
+      width = w;
+    }
+    if (columns + width > room) break;
+    p += length;
+    columns += width;
+    lastLength = length;
+    lastColumns = width;
+  }
+  // The character the run stopped at may join the last one taken (a
+  // combining mark, say): then that one is the tokenizer's to take.
+  if (p < n && p > position && bytes[p] >= 0x80) {
+    text::CodePoint next = text::decodeUtf8(line, p);
+    if (!next.valid || !text::breaksPlainly(next.value)) {
+      p -= lastLength;
+      columns -= lastColumns;
+    }
+  }
+  return {p, columns};
+}
+
+}  // namespace
+
+PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
+                  const KinsokuTables& tables) {
+  if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);
+  std::size_t end = plainRunEnd(line, position, room, tables);
+  return {end, end - position};
+}
+
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
-  if (tables.model.isUtf8()) return position;  // token by token
   const text::CharTable& lineEnd = tables.lineEnd;
   const std::uint8_t* plainPairs = tables.plainPairs->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());

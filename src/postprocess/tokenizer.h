@@ -32,9 +32,17 @@ Token nextToken(std::string_view line, std::size_t& position);
 Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model);
 
 // Where the longest run of tokens from `position` ends that filling would
-// place unchanged, one after the other: at most `room` bytes, no token in
-// the line-end list, no TAB or full-width space (they expand) and no "@"
-// token. Lets filling copy such runs whole instead of token by token.
+// place unchanged, one after the other, and its columns: at most `room`
+// columns, no token in the line-end list, no TAB or full-width space (they
+// expand) and no "@" token. Lets filling copy such runs whole instead of
+// token by token.
+struct PlainRun {
+  std::size_t end;
+  std::size_t columns;
+};
+PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room, const KinsokuTables& tables);
+
+// The Shift-JIS run (whose columns are its bytes).
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables);
 

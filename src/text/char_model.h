@@ -20,7 +20,12 @@ struct CharModel {
 
 // Columns of a text.
 inline std::size_t columnsOf(std::string_view s, const CharModel& model) {
-  return model.isUtf8() ? displayWidth(s, model.ambiguous) : s.size();
+  if (!model.isUtf8()) return s.size();
+  if (s.size() == 1) return 1;
+  CodePoint one = s.empty() ? CodePoint{} : decodeUtf8(s, 0);
+  if (one.valid && one.length == s.size())
+    return static_cast<std::size_t>(codePointWidth(one.value, model.ambiguous));
+  return displayWidth(s, model.ambiguous);
 }
 
 // Where the UTF-8 character at `at` ends: a grapheme cluster, but one code

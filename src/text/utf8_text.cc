@@ -5,34 +5,51 @@
 #include <unicode/uscript.h>
 #include <unicode/utext.h>
 
+#include <cstdint>
+
 namespace quillo::text {
 namespace {
 
-int codePointWidth(char32_t cp, AmbiguousWidth ambiguous) {
+using namespace codepoint;
+
+}  // namespace
+
+std::uint8_t codepoint::cache[0x10000];
+
+std::uint8_t codepoint::compute(char32_t cp) {
   auto c = static_cast<UChar32>(cp);
   int category = u_charType(c);
-  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR) return 0;
   int cluster = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
-  if (cluster == U_GCB_V || cluster == U_GCB_T) return 0;  // Hangul vowels and finals join the syllable
-  switch (u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH)) {
-    case U_EA_WIDE:
-    case U_EA_FULLWIDTH:
-      return 2;
-    case U_EA_AMBIGUOUS:
-      return ambiguous == AmbiguousWidth::Wide ? 2 : 1;
-    default:
-      return 1;
+  int wide = 1, narrow = 1;
+  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR ||
+      cluster == U_GCB_V || cluster == U_GCB_T) {  // Hangul vowels and finals join the syllable
+    wide = narrow = 0;
+  } else {
+    switch (u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH)) {
+      case U_EA_WIDE:
+      case U_EA_FULLWIDTH:
+        wide = narrow = 2;
+        break;
+      case U_EA_AMBIGUOUS:
+        wide = 2;
+        break;
+      default:
+        break;
+    }
   }
+  auto info = static_cast<std::uint8_t>(kKnown | wide | narrow << kNarrowShift);
+  bool plain = cp < 0x80 ? cp >= 0x20 && cp != 0x7F
+                         : cluster == U_GCB_OTHER && !u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+  if (plain) info |= kPlain;
+  UErrorCode status = U_ZERO_ERROR;
+  if (cp >= 0x80 && u_isUAlphabetic(c) && uscript_getScript(c, &status) == USCRIPT_LATIN && wide < 2) {
+    info |= kLetter;
+  }
+  if (u_hasBinaryProperty(c, UCHAR_EMOJI)) info |= kEmoji;
+  return info;
 }
 
-// A code point after which ICU's rules always break before a code point of
-// the same kind: the common case, settled without the break iterator.
-bool breaksPlainly(char32_t cp) {
-  if (cp < 0x80) return cp >= 0x20 && cp != 0x7F;
-  int cluster = u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_GRAPHEME_CLUSTER_BREAK);
-  return cluster == U_GCB_OTHER &&
-         !u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EXTENDED_PICTOGRAPHIC);
-}
+namespace {
 
 // One character break iterator for the process, set on each text it is asked about.
 UBreakIterator* breaker() {
@@ -45,24 +62,6 @@ UBreakIterator* breaker() {
 }
 
 }  // namespace
-
-CodePoint decodeUtf8(std::string_view s, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(at);
-  if (b0 < 0x80) return {b0, 1, true};
-  std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || b0 > 0xF4 || at + length > s.size()) return {};
-  char32_t cp = b0 & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    unsigned char b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return {};
-    cp = cp << 6 | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are no characters.
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
-  return {cp, length, true};
-}
 
 bool isValidUtf8(std::string_view s) {
   for (std::size_t at = 0; at < s.size();) {
@@ -102,6 +101,8 @@ std::size_t clusterEnd(std::string_view s, std::size_t at) {
 }
 
 int clusterWidth(std::string_view cluster, AmbiguousWidth ambiguous) {
+  CodePoint single = decodeUtf8(cluster, 0);
+  if (single.valid && single.length == cluster.size()) return codePointWidth(single.value, ambiguous);
   // The columns of the characters that show side by side: what follows a
   // zero-width joiner, and a skin tone, is drawn into the emoji before it.
   int width = 0;
@@ -115,7 +116,7 @@ int clusterWidth(std::string_view cluster, AmbiguousWidth ambiguous) {
     if (at == 0) {
       base = c.value;
       width = codePointWidth(c.value, ambiguous);
-    } else if (!joined && !u_hasBinaryProperty(cp, UCHAR_EMOJI_MODIFIER)) {
+    } else if (!joined && !u_hasBinaryProperty(cp, UCHAR_EMOJI_MODIFIER)) {  // a skin tone
       width += codePointWidth(c.value, ambiguous);
     }
     joined = c.value == 0x200D;
@@ -139,12 +140,7 @@ std::size_t displayWidth(std::string_view s, AmbiguousWidth ambiguous) {
 
 bool isWordLetter(std::string_view s, std::size_t at, std::size_t end) {
   CodePoint c = decodeUtf8(s, at);
-  if (!c.valid || end <= at) return false;
-  auto cp = static_cast<UChar32>(c.value);
-  UErrorCode status = U_ZERO_ERROR;
-  int eaw = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
-  return u_isUAlphabetic(cp) && uscript_getScript(cp, &status) == USCRIPT_LATIN && eaw != U_EA_WIDE &&
-         eaw != U_EA_FULLWIDTH;
+  return c.valid && end > at && (codePointInfo(c.value) & kLetter) != 0;
 }
 
 bool isHalfWidthKatakana(char32_t cp) { return cp >= 0xFF61 && cp <= 0xFF9F; }

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quillo::text {
+
+enum class AmbiguousWidth { Wide, Narrow };
 
 struct CodePoint {
   char32_t value = 0;
@@ -19,15 +22,59 @@ struct CodePoint {
 };
 
 // The code point that begins at byte `at` of `s` (at < s.size()).
-CodePoint decodeUtf8(std::string_view s, std::size_t at);
+inline CodePoint decodeUtf8(std::string_view s, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char b0 = byte(at);
+  if (b0 < 0x80) return {b0, 1, true};
+  std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  if (length == 0 || b0 > 0xF4 || at + length > s.size()) return {};
+  char32_t cp = b0 & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    unsigned char b = byte(at + i);
+    if ((b & 0xC0) != 0x80) return {};
+    cp = cp << 6 | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are no characters.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
+  return {cp, length, true};
+}
+
+// What filling asks of a code point, from ICU, looked up once each: its
+// columns under either ambiguous width, whether grapheme clusters always
+// break between two code points that both have kPlain (the common case,
+// settled without the break iterator), whether it is a Latin letter
+// outside ASCII that is not full-width (it joins a word), and whether it is
+// an emoji.
+namespace codepoint {
+inline constexpr std::uint8_t kWideMask = 0x03, kNarrowShift = 2, kPlain = 0x10, kLetter = 0x20,
+                              kEmoji = 0x40, kKnown = 0x80;
+extern std::uint8_t cache[0x10000];
+std::uint8_t compute(char32_t cp);
+}  // namespace codepoint
+
+inline std::uint8_t codePointInfo(char32_t cp) {
+  if (cp >= 0x10000) return codepoint::compute(cp);
+  std::uint8_t info = codepoint::cache[cp];
+  return info != 0 ? info : (codepoint::cache[cp] = codepoint::compute(cp));
+}
+
+// Columns of one code point standing alone.
+inline int codePointWidth(char32_t cp, AmbiguousWidth ambiguous) {
+  std::uint8_t info = codePointInfo(cp);
+  return ambiguous == AmbiguousWidth::Wide ? (info & codepoint::kWideMask)
+                                           : (info >> codepoint::kNarrowShift & 3);
+}
+
+inline bool breaksPlainly(char32_t cp) { return (codePointInfo(cp) & codepoint::kPlain) != 0; }
+
+inline bool isLetterCodePoint(char32_t cp) { return (codePointInfo(cp) & codepoint::kLetter) != 0; }
 
 bool isValidUtf8(std::string_view s);
 
 // The end of the grapheme cluster that begins at byte `at` of `s`. A byte
 // that begins no valid sequence is a cluster of its own.
 std::size_t clusterEnd(std::string_view s, std::size_t at);
-
-enum class AmbiguousWidth { Wide, Narrow };
 
 // Columns of one cluster.
 int clusterWidth(std::string_view cluster, AmbiguousWidth ambiguous);
