@@ -47,6 +47,22 @@ std::string convert(const std::string& bytes, const char* from, const char* to) 
   return out;
 }
 
+// Whether `bytes` convert whole.
+bool convertible(const std::string& bytes, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  char buf[4096];
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  bool ok = true;
+  while (ok && inLeft > 0) {
+    char* put = buf;
+    std::size_t outLeft = sizeof buf;
+    ok = iconv(cd, &in, &inLeft, &put, &outLeft) != static_cast<std::size_t>(-1) || errno == E2BIG;
+  }
+  iconv_close(cd);
+  return ok;
+}
+
 std::string readSource(const std::string& path) {
   std::ifstream f(std::string(QUILLO_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::ostringstream s;
@@ -133,7 +149,12 @@ TEST(Encodings, GeneratedRepliesFormatAlike) {
                                                "@setv(rp,org)",
                                                "@incn(signature.txt)",
                                                "@setv(refs,'" + sj("＞") + "')"};
+  std::vector<std::string> isoWords;  // what ISO-2022-JP holds (no half-width katakana, no ①)
+  for (const std::string& w : words) {
+    if (convertible(w, "CP932", "ISO-2022-JP")) isoWords.push_back(w);
+  }
   std::mt19937 rng(20261220);
+  int isoRounds = 0;  // the rounds whose text ISO-2022-JP holds
   for (int round = 0; round < 60; ++round) {
     std::vector<std::string> lines;
     for (int i = 0; i < 12; ++i) {
@@ -142,8 +163,10 @@ TEST(Encodings, GeneratedRepliesFormatAlike) {
         continue;
       }
       std::string line;
-      for (int n = std::uniform_int_distribution<int>(0, 40)(rng); n > 0; --n)
-        line += words[rng() % words.size()];
+      const std::vector<std::string>& vocabulary = round % 2 ? isoWords : words;
+      for (int n = std::uniform_int_distribution<int>(0, 40)(rng); n > 0; --n) {
+        line += vocabulary[rng() % vocabulary.size()];
+      }
       lines.push_back(line);
     }
     if (round % 5 == 0) lines.insert(lines.begin() + 3, {"@nop", "  kept " + sj("そのまま"), "@nop"});
@@ -151,7 +174,118 @@ TEST(Encodings, GeneratedRepliesFormatAlike) {
     std::string what = "round " + std::to_string(round);
     expectSameRun("reply.mpp", reply, kSignature, "UTF-8", {"--eol=crlf"}, what);
     expectSameRun("mail.txt", reply, {}, "UTF-8", {"--eol=crlf"}, what + " (as a mail)");
+    // ISO-2022-JP holds no half-width katakana nor ①: the texts it can hold.
+    if (round % 2 && convertible(reply, "CP932", "ISO-2022-JP")) {
+      ++isoRounds;
+      expectSameRun("reply.mpp", reply, kSignature, "ISO-2022-JP", {"--eol=crlf"}, what + " (ISO-2022-JP)");
+    }
   }
+  EXPECT_GT(isoRounds, 10);
+}
+
+}  // namespace
+}  // namespace quillo
+
+namespace quillo {
+namespace {
+
+// What each file is read as, and what its run writes.
+TEST(Encodings, DetectionAndLineEnds) {
+  const std::string u8 = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本 in UTF-8
+  struct Case {
+    std::string what;
+    std::string reply;                 // bytes of reply.mpp
+    std::vector<std::string> options;  // long options
+    std::string mail;                  // bytes of reply.txt
+  };
+  const Case cases[] = {
+      {"Shift-JIS with half-width katakana", sj("ｱｲｳ日本") + "\n", {}, sj("ｱｲｳ日本") + "\r\n"},
+      {"UTF-8: its own line end", u8 + "\n", {}, u8 + "\n"},
+      {"UTF-8 with CR LF", u8 + "\r\n", {}, u8 + "\r\n"},
+      {"UTF-8 with a byte-order mark, not copied", "\xEF\xBB\xBF" + u8 + "\n", {}, u8 + "\n"},
+      {"UTF-8 without any line end", u8, {}, u8 + "\n"},
+      {"UTF-8 with the line end set", u8 + "\n", {"--eol=crlf"}, u8 + "\r\n"},
+      {"ISO-2022-JP", "\x1B$BF|K\\\x1B(B\n", {}, "\x1B$BF|K\\\x1B(B\n"},
+      {"ASCII only is Shift-JIS", "plain\n", {}, "plain\r\n"},
+      {"broken UTF-8 is Shift-JIS", "\xE6\x97\xA5\xE6\n", {}, "\xE6\x97\xA5\xE6\r\n"},
+      {"forced Shift-JIS", u8 + "\n", {"--encoding=shift_jis"}, u8 + "\r\n"},
+      {"EUC-JP when asked", "\xC6\xFC\xCB\xDC\n", {"--encoding=euc-jp"}, "\xC6\xFC\xCB\xDC\n"},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    ws.write("reply.mpp", c.reply);
+    std::vector<std::string> args = c.options;
+    args.push_back("reply.mpp");
+    testing::RunResult r = runInProcess(ws.dir, args);
+    EXPECT_EQ(r.code, 0) << c.what << r.err;
+    EXPECT_EQ(ws.read("reply.txt"), c.mail) << c.what;
+  }
+}
+
+// Nothing is lost: a byte not valid in the run's encoding is kept and
+// reported; a character the output cannot hold is written as the geta mark
+// and reported, saying which it was. Reports of such runs are UTF-8.
+TEST(Encodings, WhatCannotBeKeptIsReported) {
+  Workspace ws;
+  ws.write("broken.mpp", "ok\nbad \xE6\x97 byte\n");
+  testing::RunResult r = runInProcess(ws.dir, {"--encoding=utf-8", "broken.mpp"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ws.read("broken.txt"), "ok\nbad \xE6\x97 byte\n");
+  EXPECT_EQ(ws.read("broken.err"), "BROKEN.MPP     2 : 文字コードとして正しくないバイトがあります 0xE6\n");
+  EXPECT_EQ(r.err, "BROKEN.MPP     2 : 文字コードとして正しくないバイトがあります 0xE6\n\r");
+
+  // An emoji included into an ISO-2022-JP mail.
+  ws.write("emoji.txt", "smile \xF0\x9F\x98\x80\n");
+  ws.write("jis.mpp", "\x1B$BF|K\\\x1B(B\n@incn(emoji.txt)\n");
+  r = runInProcess(ws.dir, {"jis.mpp"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ws.read("jis.txt"), "\x1B$BF|K\\\x1B(B\nsmile \x1B$B\"\x2E\x1B(B\n");
+  EXPECT_EQ(ws.read("jis.err"),
+            "JIS.MPP     2 : 出力の文字コードにない文字を〓にしました U+1F600 output = 2\n");
+
+  // A Shift-JIS signature included into a UTF-8 reply comes out in UTF-8.
+  ws.write("sig.txt", sj("山田") + "\r\n");
+  ws.write("u.mpp", "\xE6\x97\xA5\n@incn(sig.txt)\n");
+  EXPECT_EQ(runInProcess(ws.dir, {"u.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("u.txt"), "\xE6\x97\xA5\n山田\n");
+}
+
+TEST(Encodings, SettingsAndLongOptions) {
+  Workspace ws;
+  const std::string text = "\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\n";  // ○ five times
+  ws.write("r.mpp", "@setv(rp,6)\n" + text);
+  EXPECT_EQ(runInProcess(ws.dir, {"r.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("r.txt"), "○○○\n○○\n");  // ambiguous: two columns
+  EXPECT_EQ(runInProcess(ws.dir, {"--ambiguous=narrow", "r.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("r.txt"), "○○○○○\n");
+  ws.write("narrow.ini", "AmbiguousWidth=1\nLineEnd=crlf\n");
+  EXPECT_EQ(runInProcess(ws.dir, {"-ini:narrow.ini", "r.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("r.txt"), "○○○○○\r\n");
+  // A format file in UTF-8: its keys are found and its lists used.
+  ws.write("fmt.dat", "引用文字=＞\n文字コード=utf-8\n");
+  ws.write("q.mpp", "@~2\nx\n");
+  EXPECT_EQ(runInProcess(ws.dir, {"-ffmt.dat", "q.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("q.txt"), "＞＞x\n");
+
+  struct Bad {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Bad bad[] = {
+      {{"--nosuch", "r.mpp"}, "quillo: unknown option: --nosuch\n\r"},
+      {{"--encoding=latin1", "r.mpp"},
+       "quillo: --encoding takes auto, shift_jis, utf-8, iso-2022-jp or euc-jp\n\r"},
+      {{"--eol=cr", "r.mpp"}, "quillo: --eol takes lf or crlf\n\r"},
+  };
+  for (const Bad& b : bad) {
+    testing::RunResult r = runInProcess(ws.dir, b.args);
+    EXPECT_EQ(r.code, 1) << b.args[0];
+    EXPECT_EQ(r.err, b.message) << b.args[0];
+  }
+  // A lone "--" ends the options: what follows is a name.
+  ws.write("--odd.mpp", "x\n");
+  EXPECT_EQ(runInProcess(ws.dir, {"--", "--odd.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("--odd.txt"), "x\r\n");
 }
 
 }  // namespace
