@@ -23,11 +23,7 @@ std::string codePointName(std::string_view bytes) {
 
 }  // namespace
 
-void writeOutputLine(PostRun& run, std::string_view line) {
-  io::writeText(run.output, line);
-  io::writeLineEnd(run.output);
-  ++run.state.outputLines;
-  if (run.output.unencodable.empty()) return;
+void reportUnencodable(PostRun& run) {
   for (const std::string& c : run.output.unencodable) {
     logProblem(run, std::string(kUnencodable) + codePointName(c), run.state.outputLines);
   }
@@ -39,6 +35,7 @@ void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncod
 }
 
 std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& scratch) {
+  if (!file.decoder && !run.model.isUtf8()) return io::readLine(file, scratch);  // Shift-JIS as it stands
   std::string_view line = io::readTextLine(file, scratch);
   if (!run.model.isUtf8()) {
     if (file.lineHadBadBytes) logProblem(run, io::kInvalidInputBytes);

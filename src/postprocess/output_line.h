@@ -10,7 +10,14 @@
 
 namespace quillo::postprocess {
 
-void writeOutputLine(PostRun& run, std::string_view line);
+void reportUnencodable(PostRun& run);
+
+inline void writeOutputLine(PostRun& run, std::string_view line) {
+  io::writeText(run.output, line);
+  io::writeLineEnd(run.output);
+  ++run.state.outputLines;
+  if (!run.output.unencodable.empty()) reportUnencodable(run);
+}
 
 // Reads the next line of an input file (the reply text or an include) in
 // the run's encoding, and reports, once for the line, bytes that were not

@@ -13,6 +13,22 @@ constexpr bool isWordStart(unsigned char c) {
 }
 constexpr bool isWordByte(unsigned char c) { return isWordStart(c) || c == ',' || c == '.'; }
 
+// The end of the "(" group at `open`: past its ")", where a ")" between
+// single quotes does not close it, or the end of the line.
+std::size_t groupEnd(std::string_view line, std::size_t open) {
+  const std::size_t n = line.size();
+  std::size_t end = open;
+  for (;;) {
+    ++end;  // the "(" first, then the byte in hand
+    if (end < n && line[end] == '\'') {
+      ++end;
+      while (end < n && line[end] != '\'') ++end;
+    }
+    if (end >= n) return end;
+    if (line[end] == ')') return end + 1;
+  }
+}
+
 }  // namespace
 
 Token nextToken(std::string_view line, std::size_t& position) {
@@ -28,27 +44,13 @@ Token nextToken(std::string_view line, std::size_t& position) {
     while (end < n && isWordByte(at(end))) ++end;
   } else if (c == '@') {
     while (end < n && at(end) != ' ' && at(end) != '(' && !text::isLeadByte(at(end))) ++end;
-    if (end < n && at(end) == '(') {
-      for (;;) {
-        ++end;  // the "(" first, then the byte in hand
-        if (end < n && at(end) == '\'') {
-          ++end;
-          while (end < n && at(end) != '\'') ++end;
-        }
-        if (end >= n) break;
-        if (at(end) == ')') {
-          ++end;
-          break;
-        }
-      }
-    }
+    if (end < n && line[end] == '(') end = groupEnd(line, end);
   }
   position = end;
   return Token{line.substr(start, end - start), false};
 }
 
-Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model) {
-  if (!model.isUtf8()) return nextToken(line, position);
+Token nextTokenUtf8(std::string_view line, std::size_t& position) {
   const std::size_t n = line.size();
   std::size_t start = position;
   if (start >= n) return Token{line.substr(n), true};
@@ -87,20 +89,7 @@ Token nextToken(std::string_view line, std::size_t& position, const text::CharMo
         break;
       }
     }
-    if (end < n && at(end) == '(') {
-      for (;;) {
-        ++end;
-        if (end < n && at(end) == '\'') {
-          ++end;
-          while (end < n && at(end) != '\'') ++end;
-        }
-        if (end >= n) break;
-        if (at(end) == ')') {
-          ++end;
-          break;
-        }
-      }
-    }
+    if (end < n && line[end] == '(') end = groupEnd(line, end);
   } else if (isWordStart(c) || (c >= 0x80 && letterEnd(start) != start)) {
     end = c < 0x80 ? start + 1 : letterEnd(start);
     for (std::size_t next; end < n && (next = letterEnd(end)) != end;) end = next;
@@ -131,8 +120,6 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
 }  // namespace
-
-namespace {
 
 // The UTF-8 run: characters of one code point that never join the next
 // (Japanese text, mostly), and ASCII as in Shift-JIS.
@@ -192,15 +179,6 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
     }
   }
   return {p, columns};
-}
-
-}  // namespace
-
-PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
-                  const KinsokuTables& tables) {
-  if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);
-  std::size_t end = plainRunEnd(line, position, room, tables);
-  return {end, end - position};
 }
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,

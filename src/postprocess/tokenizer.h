@@ -29,7 +29,10 @@ Token nextToken(std::string_view line, std::size_t& position);
 // cluster (half-width katakana one code point each, as in Shift-JIS), an
 // "@" word stops at any non-ASCII character, and a word takes in the Latin
 // letters outside ASCII (café).
-Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model);
+Token nextTokenUtf8(std::string_view line, std::size_t& position);
+inline Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model) {
+  return model.isUtf8() ? nextTokenUtf8(line, position) : nextToken(line, position);
+}
 
 // Where the longest run of tokens from `position` ends that filling would
 // place unchanged, one after the other, and its columns: at most `room`
@@ -40,10 +43,17 @@ struct PlainRun {
   std::size_t end;
   std::size_t columns;
 };
-PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room, const KinsokuTables& tables);
-
-// The Shift-JIS run (whose columns are its bytes).
+// The Shift-JIS run (whose columns are its bytes), and the UTF-8 one.
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables);
+PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
+                      const KinsokuTables& tables);
+
+inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
+                         const KinsokuTables& tables) {
+  if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);
+  std::size_t end = plainRunEnd(line, position, room, tables);
+  return {end, end - position};
+}
 
 }  // namespace quillo::postprocess

@@ -26,7 +26,8 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   bool havePrevious = false;
   std::size_t previous = 0;
   // One line, with its CR LF when `withCrLf` (then written in one copy).
-  auto convert = [&](std::string_view rest, bool withCrLf) {
+  // Inlined at both calls: the bulk loop runs it for every line.
+  auto convert = [&](std::string_view rest, bool withCrLf) __attribute__((always_inline)) {
     std::size_t depth = quoteDepth(rest, refs);
     if (!havePrevious || previous != depth) {
       char level[32] = "@~";
@@ -47,8 +48,12 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
       io::writeLineEnd(out);
       return;
     }
-    io::writeText(out, rest);
-    if (!withCrLf) io::writeLineEnd(out);
+    if (withCrLf) {
+      io::writeBytes(out, rest);  // the bulk path: nothing to convert, CR LF as it stands
+    } else {
+      io::writeText(out, rest);
+      io::writeLineEnd(out);
+    }
   };
   // Lines that arrive and leave with CR LF, unconverted, are copied with it.
   bool bulk = !in.decoder && !out.encoder && out.lineEnd == "\r\n";

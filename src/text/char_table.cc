@@ -56,18 +56,15 @@ bool useList(CharTable& table, std::string_view list, const CharModel& model) {
 }
 
 bool contains(const CharTable& table, std::string_view token) {
-  if (token.size() == 1) return table.single.test(static_cast<unsigned char>(token[0]));
-  if (table.set == CharSet::Utf8) {
-    if (token.empty()) return false;
-    CodePoint cp = decodeUtf8(token, 0);
-    if (cp.valid && cp.length == token.size() && cp.value < 0x10000) return table.bmp->test(cp.value);
-    return std::binary_search(table.others.begin(), table.others.end(), token);
+  if (token.size() == 1) return table.single[static_cast<unsigned char>(token[0])];
+  if (table.set == CharSet::ShiftJis) {
+    return token.size() == 2 && (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
+                                                         static_cast<unsigned char>(token[1]))] != 0;
   }
-  if (token.size() == 2) {
-    return (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
-                                    static_cast<unsigned char>(token[1]))] != 0;
-  }
-  return false;
+  if (token.empty()) return false;
+  CodePoint cp = decodeUtf8(token, 0);
+  if (cp.valid && cp.length == token.size() && cp.value < 0x10000) return (*table.bmp)[cp.value];
+  return std::binary_search(table.others.begin(), table.others.end(), token);
 }
 
 }  // namespace quillo::text
