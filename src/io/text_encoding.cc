@@ -30,20 +30,17 @@ struct Judge {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t at = 0; at < n;) {
-      // Eight ASCII bytes at a time, none of them ESC; then three-byte
-      // characters (kana, kanji) one load each. Little-endian loads.
-      while (at + 8 <= n) {
-        std::uint64_t w;
-        std::memcpy(&w, b + at, 8);
-        std::uint64_t esc = w ^ 0x1B1B1B1B1B1B1B1Bull;
-        bool hasEsc = ((esc - 0x0101010101010101ull) & ~esc & 0x8080808080808080ull) != 0;
-        if ((w & 0x8080808080808080ull) != 0 || hasEsc) break;
-        at += 8;
-      }
-      while (valid && at + 4 <= n) {
+      // ASCII bytes and three-byte characters (kana, kanji) inline, one
+      // little-endian load each; anything else below.
+      while (at + 4 <= n) {
         std::uint32_t w;
         std::memcpy(&w, b + at, 4);
-        if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+        if ((w & 0x80) == 0) {
+          if ((w & 0xFF) == 0x1B) break;
+          ++at;
+          continue;
+        }
+        if (!valid || (w & 0xC0C0F0u) != 0x8080E0u) break;
         unsigned lead = w & 0xFF, second = w >> 8 & 0xFF;
         if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) break;
         high = true;
