@@ -126,12 +126,24 @@ inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[
 PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
                       const KinsokuTables& tables) {
   const text::CharTable& lineEnd = tables.lineEnd;
-  const std::array<std::uint8_t, 65536>* widths = tables.plainWidths.get();
+  const std::uint8_t* widths = tables.plainWidths->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
-  std::size_t lastLength = 0, lastColumns = 0;  // the last character taken
-  while (p < n) {
+  for (;;) {
+    // Three-byte characters (kana, kanji) in a tight loop. An overlong form
+    // or a surrogate, reported as invalid, is copied as it is all the same.
+    while (p + 3 <= n) {
+      unsigned c = bytes[p];
+      if ((c & 0xF0) != 0xE0 || ((bytes[p + 1] ^ 0x80u) | (bytes[p + 2] ^ 0x80u)) >= 0x40) break;
+      unsigned value = (c & 0x0F) << 12 | (bytes[p + 1] & 0x3Fu) << 6 | (bytes[p + 2] & 0x3Fu);
+      unsigned w = widths[value];
+      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, value);
+      if (w == 0 || columns + w > room) goto done;
+      columns += w;
+      p += 3;
+    }
+    if (p >= n) break;
     unsigned c = bytes[p];
     std::size_t length, width;
     if (c < 0x80) {
@@ -146,36 +158,33 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
       }
       width = length;
     } else {
-      char32_t value;
-      if ((c & 0xF0) == 0xE0 && p + 2 < n && ((bytes[p + 1] ^ 0x80) | (bytes[p + 2] ^ 0x80)) < 0x40) {
-        // Three bytes: kana and kanji, the usual case. (An overlong form or
-        // a surrogate, reported as invalid, is copied as it is all the same.)
-        value = (c & 0x0F) << 12 | (bytes[p + 1] & 0x3Fu) << 6 | (bytes[p + 2] & 0x3Fu);
-        length = 3;
-      } else {
-        text::CodePoint point = text::decodeUtf8(line, p);
-        if (!point.valid || point.value >= 0x10000) break;
-        value = point.value;
-        length = point.length;
-      }
-      std::uint8_t w = (*widths)[value];
-      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, value);
+      text::CodePoint point = text::decodeUtf8(line, p);
+      if (!point.valid || point.value >= 0x10000) break;
+      std::uint8_t w = widths[point.value];
+      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, point.value);
       if (w == 0) break;
+      length = point.length;
       width = w;
     }
     if (columns + width > room) break;
     p += length;
     columns += width;
-    lastLength = length;
-    lastColumns = width;
   }
+done:
   // The character the run stopped at may join the last one taken (a
   // combining mark, say): then that one is the tokenizer's to take.
   if (p < n && p > position && bytes[p] >= 0x80) {
     text::CodePoint next = text::decodeUtf8(line, p);
     if (!next.valid || !text::breaksPlainly(next.value)) {
-      p -= lastLength;
-      columns -= lastColumns;
+      std::size_t last = p - 1;
+      while (last > position && (bytes[last] & 0xC0) == 0x80) --last;
+      if (bytes[last] < 0x80) {  // an ASCII word: give all of it back
+        while (last > position && bytes[last - 1] < 0x80 && isWordByte(bytes[last - 1]) &&
+               isWordByte(bytes[last]))
+          --last;
+      }
+      columns -= text::columnsOf(line.substr(last, p - last), tables.model);
+      p = last;
     }
   }
   return {p, columns};
