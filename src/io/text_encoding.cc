@@ -41,8 +41,11 @@ struct Judge {
           continue;
         }
         if (!valid || (w & 0xC0C0F0u) != 0x8080E0u) break;
-        unsigned lead = w & 0xFF, second = w >> 8 & 0xFF;
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) break;
+        unsigned lead = w & 0xFF;
+        if (lead == 0xE0 || lead == 0xED) {  // overlong, or a surrogate: the general path
+          unsigned second = w >> 8 & 0xFF;
+          if (lead == 0xE0 ? second < 0xA0 : second >= 0xA0) break;
+        }
         high = true;
         at += 3;
       }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -133,13 +134,16 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop. An overlong form
     // or a surrogate, reported as invalid, is copied as it is all the same.
-    while (p + 3 <= n) {
-      unsigned c = bytes[p];
-      if ((c & 0xF0) != 0xE0 || ((bytes[p + 1] ^ 0x80u) | (bytes[p + 2] ^ 0x80u)) >= 0x40) break;
-      unsigned value = (c & 0x0F) << 12 | (bytes[p + 1] & 0x3Fu) << 6 | (bytes[p + 2] & 0x3Fu);
+    while (p + 4 <= n) {  // one little-endian load a character
+      std::uint32_t four;
+      std::memcpy(&four, bytes + p, 4);
+      if ((four & 0xC0C0F0u) != 0x8080E0u) break;
+      unsigned value = (four & 0x0Fu) << 12 | (four >> 2 & 0xFC0u) | (four >> 16 & 0x3Fu);
       unsigned w = widths[value];
-      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, value);
-      if (w == 0 || columns + w > room) goto done;
+      if (w - 1u > 1u) {  // not one or two columns: not plain, or not yet known
+        if (w != KinsokuTables::kUnknown || (w = plainWidthOf(tables, value)) == 0) goto done;
+      }
+      if (columns + w > room) goto done;
       columns += w;
       p += 3;
     }
@@ -151,8 +155,12 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
       length = 1;
       if (kind == kWord) {
         while (p + length < n && isWordByte(bytes[p + length])) ++length;
-        // A word that goes on in a Latin letter, or that one letter in re.
-        if ((length == 1 && lineEnd.single[c]) || (p + length < n && bytes[p + length] >= 0x80)) break;
+        // A word that goes on in a Latin letter is the tokenizer's; so is one letter in re.
+        if (length == 1 && lineEnd.single[c]) break;
+        if (p + length < n && bytes[p + length] >= 0x80) {
+          text::CodePoint next = text::decodeUtf8(line, p + length);
+          if (!next.valid || text::isLetterCodePoint(next.value)) break;
+        }
       } else if (kind != kSingle || lineEnd.single[c] || c < 0x20) {
         break;
       }
