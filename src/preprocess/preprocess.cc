@@ -61,12 +61,15 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   std::int64_t lineNumber = 0;
   while (!io::atEnd(in)) {
     if (bulk && !utf8) {
-      io::forEachBufferedCrLfLine(in, [&](std::string_view line) { convert(line, true); });
+      io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
+        ++lineNumber;
+        convert(line, true);
+      });
       if (io::atEnd(in)) break;
     }
     ++lineNumber;
     std::string_view line = io::readTextLine(in, scratch);
-    if (in.lineHadBadBytes || (utf8 && !text::isValidUtf8(line))) {
+    if (in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line))) {
       // Kept as they are; said once for the line.
       io::printMessage(session.console,
                        io::reportLine(files.input.fileName, lineNumber, io::kInvalidInputBytes, -1, false));

@@ -234,6 +234,13 @@ TEST(Encodings, WhatCannotBeKeptIsReported) {
   EXPECT_EQ(ws.read("broken.err"), "BROKEN.MPP     2 : 文字コードとして正しくないバイトがあります 0xE6\n");
   EXPECT_EQ(r.err, "BROKEN.MPP     2 : 文字コードとして正しくないバイトがあります 0xE6\n\r");
 
+  // The same in a received mail, whose run has no log: on the console.
+  ws.write("broken.txt", "ok\n> bad \xE6\x97 byte\n");
+  r = runInProcess(ws.dir, {"--encoding=utf-8", "broken.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ws.read("broken.out"), "@~1\nok\n@~2\n bad \xE6\x97 byte\n");
+  EXPECT_EQ(r.err, "BROKEN.TXT     2 : 文字コードとして正しくないバイトがあります\n\r");
+
   // An emoji included into an ISO-2022-JP mail.
   ws.write("emoji.txt", "smile \xF0\x9F\x98\x80\n");
   ws.write("jis.mpp", "\x1B$BF|K\\\x1B(B\n@incn(emoji.txt)\n");
