@@ -12,13 +12,23 @@
 namespace quillo::driver {
 namespace {
 
-void printUsage(const Program& program) {
+// The usage text; with the long options for "--help", then in the locale's
+// encoding wherever it goes.
+void printUsage(const Program& program, bool withLongOptions) {
   std::string text;
   for (std::string_view line : kUsageText) {
     text.append(line);
     text.append("\r\n");
   }
-  platform::writeOutput(program.session.console, text);
+  platform::Console console = program.session.console;
+  if (withLongOptions) {
+    for (std::string_view line : kLongOptionText) {
+      text.append(line);
+      text.append("\r\n");
+    }
+    console.outUtf8 = console.localeUtf8;
+  }
+  platform::writeOutput(console, text);
 }
 
 }  // namespace
@@ -28,8 +38,12 @@ void parseCommandLine(Program& program) {
   const std::vector<std::string>& params = program.params;
   const platform::Console& console = program.session.console;
   std::size_t given = params.size() - 1;
-  if (given == 0 || text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0) {
-    printUsage(program);
+  if (asks(longOptions, "version")) {
+    platform::writeOutput(console, "quillo " QUILLO_VERSION "\n");
+    throw ProgramExit{0};
+  }
+  if (asks(longOptions, "help") || given == 0 || text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0) {
+    printUsage(program, asks(longOptions, "help"));
     throw ProgramExit{0};
   }
   // Nothing is looked up relative to a directory that cannot be known.

@@ -17,6 +17,9 @@ constexpr Known kKnown[] = {
     {"ambiguous", config::setAmbiguousWidth, "narrow or wide"},
 };
 
+// Options that ask for a text instead of a run, and take no value.
+bool isQuestion(std::string_view name) { return name == "help" || name == "version"; }
+
 const Known* known(std::string_view name) {
   for (const Known& k : kKnown) {
     if (k.name == name) return &k;
@@ -47,6 +50,10 @@ std::vector<LongOption> takeLongOptions(Program& program) {
                       eq == std::string::npos ? std::string() : p.substr(eq + 1)};
     const Known* k = known(option.name);
     const platform::Console& console = program.session.console;
+    if (isQuestion(option.name) && eq == std::string::npos) {
+      options.push_back(std::move(option));
+      continue;
+    }
     if (k == nullptr) {
       io::printMessage(console, "quillo: unknown option: " + p);
       throw ProgramExit{1};
@@ -64,7 +71,16 @@ std::vector<LongOption> takeLongOptions(Program& program) {
 }
 
 void applyLongOptions(const std::vector<LongOption>& options, config::Settings& settings) {
-  for (const LongOption& option : options) known(option.name)->set(settings.text, option.value);
+  for (const LongOption& option : options) {
+    if (const Known* k = known(option.name)) k->set(settings.text, option.value);
+  }
+}
+
+bool asks(const std::vector<LongOption>& options, std::string_view name) {
+  for (const LongOption& option : options) {
+    if (option.name == name) return true;
+  }
+  return false;
 }
 
 }  // namespace quillo::driver

@@ -1,5 +1,5 @@
 // The usage text: 36 lines of Shift-JIS, written to standard output with
-// CR LF after each line.
+// CR LF after each line; "--help" adds the long options.
 #pragma once
 
 #include <array>
@@ -113,6 +113,30 @@ inline constexpr std::array<std::string_view, 36> kUsageText = {
     //         val には値を設定、もとの設定に戻すときは org を指定する。
     "        val \x82\xC9\x82\xCD\x92l\x82\xF0\x90\xDD\x92\xE8\x81"
     "A\x82\xE0\x82\xC6\x82\xCC\x90\xDD\x92\xE8\x82\xC9\x96\xDF\x82\xB7\x82\xC6\x82\xAB\x82\xCD org \x82\xF0\x8Ew\x92\xE8\x82\xB7\x82\xE9\x81"
+    "B",
+};
+
+// The long options, shown after the usage text by "--help".
+inline constexpr std::array<std::string_view, 8> kLongOptionText = {
+    //
+    "",
+    // 長いオプション（どこに置いてもよい）
+    "\x92\xB7\x82\xA2\x83I\x83v\x83V\x83\x87\x83\x93\x81i\x82\xC7\x82\xB1\x82\xC9\x92u\x82\xA2\x82\xC4\x82\xE0\x82\xE6\x82\xA2\x81j",
+    //     --encoding=名前 : 入力の文字コード（auto, shift_jis, utf-8, iso-2022-jp, euc-jp）
+    "    --encoding=\x96\xBC\x91O : \x93\xFC\x97\xCD\x82\xCC\x95\xB6\x8E\x9A\x83R\x81[\x83h\x81iauto, shift_jis, utf-8, iso-2022-jp, euc-jp\x81j",
+    //     --eol=lf|crlf   : Shift-JIS 以外の出力の改行コード
+    "    --eol=lf|crlf   : Shift-JIS \x88\xC8\x8AO\x82\xCC\x8Fo\x97\xCD\x82\xCC\x89\xFC\x8Ds\x83R\x81[\x83h",
+    //     --ambiguous=narrow|wide : 幅の曖昧な文字の桁数（1 または 2）
+    "    --ambiguous=narrow|wide : \x95\x9D\x82\xCC\x9E"
+    "B\x96\x86\x82\xC8\x95\xB6\x8E\x9A\x82\xCC\x8C\x85\x90\x94\x81i1 \x82\xDC\x82\xBD\x82\xCD 2\x81j",
+    //     --help          : この説明を表示する。
+    "    --help          : \x82\xB1\x82\xCC\x90\xE0\x96\xBE\x82\xF0\x95\\\x8E\xA6\x82\xB7\x82\xE9\x81"
+    "B",
+    //     --version       : 版を表示する。
+    "    --version       : \x94\xC5\x82\xF0\x95\\\x8E\xA6\x82\xB7\x82\xE9\x81"
+    "B",
+    //     --              : ここでオプションを終える。
+    "    --              : \x82\xB1\x82\xB1\x82\xC5\x83I\x83v\x83V\x83\x87\x83\x93\x82\xF0\x8FI\x82\xA6\x82\xE9\x81"
     "B",
 };
 

@@ -33,6 +33,7 @@ std::string shown(std::string_view bytes, bool utf8) {
 Console processConsole() {
   Console c;
   bool utf8 = localeIsUtf8();
+  c.localeUtf8 = utf8;
   c.outUtf8 = utf8 && ::isatty(c.outFd) == 1;
   c.errUtf8 = utf8 && ::isatty(c.errFd) == 1;
   return c;

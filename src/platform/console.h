@@ -12,6 +12,7 @@ struct Console {
   int errFd = 2;
   bool outUtf8 = false;
   bool errUtf8 = false;
+  bool localeUtf8 = false;  // the locale's encoding is UTF-8 (a terminal or not)
   // A run whose text is not Shift-JIS shows its messages in UTF-8 wherever
   // they go.
   bool messagesUtf8 = false;
