@@ -98,23 +98,17 @@ std::optional<TextEncoding> encodingNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view nameOf(TextEncoding encoding) {
+const char* iconvName(TextEncoding encoding, bool writing) {
   switch (encoding) {
     case TextEncoding::Utf8:
-      return "utf-8";
+      return "UTF-8";
     case TextEncoding::Iso2022Jp:
-      return "iso-2022-jp";
+      return writing ? "ISO-2022-JP" : "ISO-2022-JP-3";
     case TextEncoding::EucJp:
-      return "euc-jp";
+      return "EUC-JP-MS";
     default:
-      return "shift_jis";
+      return "CP932";
   }
-}
-
-TextEncoding detectEncoding(std::string_view bytes) {
-  Judge judge;
-  judge.take(bytes, true);
-  return judge.verdict();
 }
 
 TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,

@@ -17,10 +17,11 @@ enum class TextEncoding { ShiftJis, Utf8, Iso2022Jp, EucJp };
 // "shift_jis", "utf-8", "iso-2022-jp", "euc-jp" (any letter case); nullopt
 // for any other name.
 std::optional<TextEncoding> encodingNamed(std::string_view name);
-std::string_view nameOf(TextEncoding encoding);
 
-// The encoding of bytes judged as a whole (a complete file).
-TextEncoding detectEncoding(std::string_view bytes);
+// The name iconv knows the encoding by: to read it (ISO-2022-JP as its
+// superset ISO-2022-JP-3), or to write it (plain ISO-2022-JP, RFC 1468).
+// EUC-JP is EUC-JP-MS both ways, with the NEC and IBM characters.
+const char* iconvName(TextEncoding encoding, bool writing);
 
 // Judges an open file from `firstBlock`, the bytes already read from its
 // start, and the rest of it, and leaves it where it was; a file that cannot

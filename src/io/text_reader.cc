@@ -66,23 +66,6 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
   return scratch;
 }
 
-namespace {
-
-const char* iconvName(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf8:
-      return "UTF-8";
-    case TextEncoding::Iso2022Jp:
-      return "ISO-2022-JP-3";
-    case TextEncoding::EucJp:
-      return "EUC-JP-MS";
-    default:
-      return "CP932";
-  }
-}
-
-}  // namespace
-
 TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
                             std::optional<TextEncoding> wanted) {
   bool any = fill(f);
@@ -100,7 +83,8 @@ TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
   }
   TextEncoding engine = wanted ? *wanted : engineFor(f.encoding);
   if (f.encoding != engine) {
-    f.decoder = std::make_unique<platform::StreamConverter>(iconvName(engine), iconvName(f.encoding));
+    f.decoder =
+        std::make_unique<platform::StreamConverter>(iconvName(engine, true), iconvName(f.encoding, false));
     f.intoShiftJis = engine == TextEncoding::ShiftJis;
   }
   return f.encoding;

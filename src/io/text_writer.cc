@@ -27,8 +27,7 @@ void writeTextSlow(TextWriter& f, std::string_view text) {
 void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd) {
   f.lineEnd = lineEnd;
   if (encoding == TextEncoding::Iso2022Jp || encoding == TextEncoding::EucJp) {
-    f.encoder = std::make_unique<platform::StreamConverter>(
-        encoding == TextEncoding::Iso2022Jp ? "ISO-2022-JP" : "EUC-JP-MS", "UTF-8");
+    f.encoder = std::make_unique<platform::StreamConverter>(iconvName(encoding, true), "UTF-8");
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/encoding.h"
 #include "text/sjis.h"
+#include "text/utf8_text.h"
 
 namespace quillo::platform {
 namespace {
@@ -134,7 +135,7 @@ std::string siblingPath(const std::string& hostDir, const std::string& inputHost
                         std::string_view extension) {
   // The new name keeps the input's own bytes; only the extension is added,
   // in the input name's encoding.
-  bool utf8 = isUtf8(inputHostName);
+  bool utf8 = text::isValidUtf8(inputHostName);
   std::string ext(extension);
   if (text::toLowerSjis(hostToDos(inputHostName)) == hostToDos(inputHostName)) ext = text::toLowerSjis(ext);
   // A configured extension is part of one name: one that would reach into
@@ -145,7 +146,7 @@ std::string siblingPath(const std::string& hostDir, const std::string& inputHost
     std::string dos = hostToDos(name);
     std::string match;
     for (const std::string& entry : listEntries(hostDir)) {
-      if (isUtf8(entry) == utf8 && equalIgnoringCase(hostToDos(entry), dos) &&
+      if (text::isValidUtf8(entry) == utf8 && equalIgnoringCase(hostToDos(entry), dos) &&
           (match.empty() || entry < match)) {
         match = entry;
       }

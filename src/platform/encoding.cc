@@ -2,8 +2,6 @@
 
 #include <iconv.h>
 
-#include "text/utf8_text.h"
-
 #include <cerrno>
 #include <vector>
 
@@ -105,8 +103,6 @@ bool isAscii(std::string_view s) {
   }
   return true;
 }
-
-bool isUtf8(std::string_view s) { return text::isValidUtf8(s); }
 
 // A name changes its bytes only where converting it back gives the same
 // bytes, so that no two host names meet in one name on the other side.

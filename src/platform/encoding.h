@@ -32,8 +32,6 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
                    void (*onFailure)(void* context, std::string_view bytes), void* context, bool flush);
 
 bool isAscii(std::string_view s);
-// Valid UTF-8 (ASCII included).
-bool isUtf8(std::string_view s);
 
 // Host bytes (UTF-8 where valid) to the program's side, and back. Bytes are
 // converted only when the conversion back gives them again; otherwise they

@@ -28,7 +28,7 @@ void setLinePrefixes(LinePrefixes& p, const config::FormatSettings& format, std:
 }
 
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
-                           const text::CharModel& model) {
+                           const text::CharModel& model, std::size_t columns) {
   if (token == (model.isUtf8() ? std::string_view("\xE3\x80\x80") : std::string_view("\x81\x40"))) {
     out.append("  ");
     return 2;
@@ -39,7 +39,7 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
     return width - column % width;
   }
   out.append(token);
-  return text::columnsOf(token, model);
+  return columns != kUnmeasured ? columns : text::columnsOf(token, model);
 }
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& f,
@@ -83,7 +83,7 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
         lineColumns += heldColumns;
         held.clear();
         heldColumns = 0;
-        lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model);
+        lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model, tokenColumns);
       }
     }
     bool tokenUsed = false;

@@ -51,8 +51,10 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the
 // spaces to the next multiple of tabs (one space when tabs is below 1);
-// anything else itself.
+// anything else itself. `columns` is the token's own width, when the
+// caller has measured it already.
+inline constexpr std::size_t kUnmeasured = static_cast<std::size_t>(-1);
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
-                           const text::CharModel& model = {});
+                           const text::CharModel& model = {}, std::size_t columns = kUnmeasured);
 
 }  // namespace quillo::postprocess
