@@ -99,6 +99,7 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   loadDefaults(settings);
   KeyValueList list;
   if (!loadKeyValueFile(session, name, commentChar, '=', list)) return loaded;
+  loaded.found = true;
   FormatSettings& f = settings.format;
   applyText(list, keys[Refer], f.refs);
   applyNumber(list, keys[Return1], f.rp);

@@ -1,7 +1,7 @@
 // The format-file loader (Japanese keys, '*' comments) and the ini-file
 // loader (English keys, '[' lines skipped): defaults first, then the keys
 // found in the file. A file that cannot be opened leaves the defaults,
-// silently. The caller decides what a clash of extensions means.
+// silently (`found` says so). The caller decides what a clash of extensions means.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ namespace quillo::config {
 struct LoadedSettings {
   Settings settings;
   ExtensionClash clash;
+  bool found = false;  // the file was read
 };
 
 LoadedSettings loadFormatFile(io::Session& session, const ConfigName& name);

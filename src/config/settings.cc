@@ -85,7 +85,7 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
   run.model = {engine == io::TextEncoding::Utf8 ? text::CharSet::Utf8 : text::CharSet::ShiftJis,
                settings.text.ambiguous};
   run.output = input;
-  if (input != io::TextEncoding::ShiftJis) {
+  if (input != io::TextEncoding::ShiftJis || settings.text.filterText) {
     run.lineEnd = !settings.text.lineEnd.empty() ? settings.text.lineEnd
                   : !inputLineEnd.empty()        ? std::string(inputLineEnd)
                                                  : "\n";
@@ -94,6 +94,11 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
   io::TextEncoding from = settings.text.formatEncoding;
   for (std::string* s : {&run.format.refs, &run.format.rs, &run.format.re}) *s = converted(*s, from, engine);
   return run;
+}
+
+io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text) {
+  return io::settleEncoding(in, text.encoding, std::nullopt,
+                            text.filterText ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);
 }
 
 ExtensionClash findClash(const ExtensionSettings& e) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "io/text_encoding.h"
+#include "io/text_reader.h"
 #include "text/char_model.h"
 #include "text/utf8_text.h"
 
@@ -46,6 +47,9 @@ struct TextSettings {
   text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Wide;
   // The encoding refs, rs and re are held in (that of the file they came from).
   io::TextEncoding formatEncoding = io::TextEncoding::ShiftJis;
+  // A filter's text: every encoding keeps the input's line end (LF when it
+  // has none), and 7-bit text is read as UTF-8, the host's own.
+  bool filterText = false;
   bool operator==(const TextSettings&) const = default;
 };
 
@@ -57,7 +61,8 @@ struct Settings {
 
 // What a run works in, once its input's encoding is known: the character
 // model, the encoding and line end of its outputs (a Shift-JIS run writes
-// CR LF; any other the line end set, else the input's first, else LF), and
+// CR LF unless filterText; any other the line end set, else the input's
+// first, else LF), and
 // the formatting settings with refs, rs and re in the run's encoding (a
 // character the run's encoding cannot hold is left out).
 struct RunText {
@@ -67,6 +72,9 @@ struct RunText {
   FormatSettings format;
 };
 RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd);
+
+// Settles the encoding of a run's input (io::settleEncoding) as `text` asks.
+io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text);
 
 // Values of the text settings as the configuration and the long options
 // give them: "auto" or an encoding name; "lf" or "crlf"; "1" or "2" (the

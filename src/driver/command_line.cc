@@ -36,15 +36,30 @@ void printUsage(const Program& program, bool withLongOptions) {
 void parseCommandLine(Program& program) {
   std::vector<LongOption> longOptions = takeLongOptions(program);
   const std::vector<std::string>& params = program.params;
-  const platform::Console& console = program.session.console;
+  platform::Console& console = program.session.console;
   std::size_t given = params.size() - 1;
+  bool pre = asks(longOptions, "pre");
+  bool filter = pre || asks(longOptions, "post");
+  program.strict = asks(longOptions, "strict");
+  if (filter) {
+    // A filter speaks to editors and pipes: messages in the locale's
+    // encoding (UTF-8 unless it is Shift-JIS), each line ending in LF.
+    console.messagesUtf8 = !console.localeShiftJis;
+    console.unixLines = true;
+    program.files.filter = true;
+  }
   if (asks(longOptions, "version")) {
     platform::writeOutput(console, "quillo " QUILLO_VERSION "\n");
     throw ProgramExit{0};
   }
-  if (asks(longOptions, "help") || given == 0 || text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0) {
+  if (asks(longOptions, "help") || (given == 0 && !filter) ||
+      (given > 0 && text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0)) {
     printUsage(program, asks(longOptions, "help"));
     throw ProgramExit{0};
+  }
+  if (pre && asks(longOptions, "post")) {
+    io::printMessage(console, "quillo: --pre and --post exclude each other");
+    throw ProgramExit{1};
   }
   // Nothing is looked up relative to a directory that cannot be known.
   if (program.session.workingDirectory.empty()) {
@@ -54,12 +69,22 @@ void parseCommandLine(Program& program) {
   }
   std::size_t expected = applyConfigurationOption(program);
   applyLongOptions(longOptions, program.settings);
-  if (given != expected) {
+  // A filter's input name may be left out: it reads standard input.
+  if (given != expected && !(filter && given + 1 == expected)) {
     io::printMessage(console, given > expected ? io::kTooManyParameters : io::kTooFewParameters);
     throw ProgramExit{1};
   }
 
   io::RunFiles& files = program.files;
+  if (filter) {
+    bool named = given == expected;
+    files.input = io::filterInputOf(program.session, named ? params[expected] : std::string(),
+                                    named ? program.hostParams[expected] : std::string());
+    files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.hostParams[expected];
+    program.settings.text.filterText = true;
+    program.mode = pre ? ProcessingMode::Preprocessing : ProcessingMode::Postprocessing;
+    return;
+  }
   files.input = io::inputPathOf(program.session, params[expected], program.hostParams[expected]);
   std::string_view extension = io::extensionOf(files.input);
   const config::ExtensionSettings& ext = program.settings.extensions;

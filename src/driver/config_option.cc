@@ -6,6 +6,8 @@
 #include "io/messages.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
+#include "platform/encoding.h"
+#include "platform/host_env.h"
 #include "text/option_match.h"
 #include "text/sjis.h"
 
@@ -41,7 +43,27 @@ void useSettings(Program& program, const config::LoadedSettings& loaded) {
 
 }  // namespace
 
+namespace {
+
+// A file the command line names that is not there: silent in the file
+// modes, reported by a filter (its user sees nothing else of the run).
+void noteMissing(Program& program, const config::LoadedSettings& loaded, const std::string& hostName) {
+  if (loaded.found || !program.files.filter) return;
+  ++program.session.reports;
+  platform::Console console = program.session.console;
+  platform::writeError(console, "quillo: " + hostName +
+                                    ": no such configuration file; the built-in settings apply" +
+                                    std::string(platform::messageEnd(console)));
+}
+
+}  // namespace
+
 std::size_t applyConfigurationOption(Program& program) {
+  // A filter may be given no parameter at all.
+  if (program.params.size() < 2) {
+    config::loadDefaults(program.settings);
+    return 1;
+  }
   const std::string& option = program.params[1];
   const std::string& self = program.params[0];
   // The same name in the host's bytes: the option's own letters are ASCII.
@@ -49,13 +71,23 @@ std::size_t applyConfigurationOption(Program& program) {
   const std::string& hostSelf = program.hostParams[0];
   std::string lowered = text::toLowerSjis(option);
   if (text::matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
-    useSettings(program, config::loadFormatFile(program.session, {option.substr(2), hostOption.substr(2)}));
+    config::LoadedSettings loaded =
+        config::loadFormatFile(program.session, {option.substr(2), hostOption.substr(2)});
+    noteMissing(program, loaded, hostOption.substr(2));
+    useSettings(program, loaded);
     return 2;
   }
   if (text::matchOption("-ini,/ini", lowered) != 0) {
     std::string hostIni = hostSelf.rfind('/', 0) == 0 ? platform::hostDirName(hostSelf) + "/quillow.ini" : "";
-    useSettings(program, config::loadIniFile(program.session,
-                                             {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni}));
+    config::LoadedSettings loaded =
+        config::loadIniFile(program.session, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni});
+    // An installed program is configured from the user's own directory.
+    std::string home = platform::hostConfigHome();
+    if (!loaded.found && !home.empty()) {
+      std::string user = home + "/quillo/quillow.ini";
+      loaded = config::loadIniFile(program.session, {platform::hostToDos(user), user});
+    }
+    useSettings(program, loaded);
     return 2;
   }
   if (text::matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
@@ -64,7 +96,9 @@ std::size_t applyConfigurationOption(Program& program) {
       name.dos += ".INI";
       name.host += ".INI";
     }
-    useSettings(program, config::loadIniFile(program.session, name));
+    config::LoadedSettings loaded = config::loadIniFile(program.session, name);
+    noteMissing(program, loaded, name.host);
+    useSettings(program, loaded);
     return 2;
   }
   config::loadDefaults(program.settings);

@@ -1,7 +1,9 @@
 // The configuration step of start-up: parameter 1 may choose a format file
-// (-f), the ini file beside the program (-ini) or a named ini file (-ini:).
-// Loads the settings and returns the expected parameter count (2 after an
-// option, else 1); a file whose extensions clash ends the program (exit 2).
+// (-f), the ini file beside the program (-ini; else the user's, in
+// $XDG_CONFIG_HOME/quillo/) or a named ini file (-ini:). Loads the settings
+// and returns the expected parameter count (2 after an option, else 1); a
+// file whose extensions clash ends the program (exit 2). A filter reports
+// a named file that is not there.
 #pragma once
 
 #include <cstddef>

@@ -17,8 +17,14 @@ constexpr Known kKnown[] = {
     {"ambiguous", config::setAmbiguousWidth, "narrow or wide"},
 };
 
-// Options that ask for a text instead of a run, and take no value.
-bool isQuestion(std::string_view name) { return name == "help" || name == "version"; }
+// Options that take no value: questions (a text instead of a run), the
+// filter modes and --strict.
+bool isFlag(std::string_view name) {
+  for (std::string_view flag : {"help", "version", "pre", "post", "strict"}) {
+    if (name == flag) return true;
+  }
+  return false;
+}
 
 const Known* known(std::string_view name) {
   for (const Known& k : kKnown) {
@@ -50,9 +56,13 @@ std::vector<LongOption> takeLongOptions(Program& program) {
                       eq == std::string::npos ? std::string() : p.substr(eq + 1)};
     const Known* k = known(option.name);
     const platform::Console& console = program.session.console;
-    if (isQuestion(option.name) && eq == std::string::npos) {
-      options.push_back(std::move(option));
-      continue;
+    if (isFlag(option.name)) {
+      if (eq == std::string::npos) {
+        options.push_back(std::move(option));
+        continue;
+      }
+      io::printMessage(console, "quillo: --" + option.name + " takes no value");
+      throw ProgramExit{1};
     }
     if (k == nullptr) {
       io::printMessage(console, "quillo: unknown option: " + p);

@@ -2,8 +2,8 @@
 // They are taken out first and the parameters that remain are parsed as
 // always; a lone "--" ends them (it is dropped, and what follows it is
 // parameters, "--odd.mpp" too). An unknown option, or a value an option
-// does not take, ends the program with a message and exit code 1. "--help"
-// and "--version" take no value.
+// does not take, ends the program with a message and exit code 1. "--help",
+// "--version", "--pre", "--post" and "--strict" take no value.
 #pragma once
 
 #include <string>
@@ -23,7 +23,7 @@ struct LongOption {
 // checks them.
 std::vector<LongOption> takeLongOptions(Program& program);
 
-// Whether "--help" or "--version" (`name`) is among the options.
+// Whether the option `name` is among the options.
 bool asks(const std::vector<LongOption>& options, std::string_view name);
 
 // Applies the options to settings loaded from the configuration: a long

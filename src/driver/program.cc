@@ -15,7 +15,8 @@ namespace quillo::driver {
 namespace {
 
 void report(const Program& program, const std::string& line) {
-  platform::writeError(program.session.console, "quillo: " + line + "\n\r");
+  platform::writeError(program.session.console,
+                       "quillo: " + line + std::string(platform::messageEnd(program.session.console)));
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ int runProgram(Program& program) {
                          ? preprocess::preprocess(program.session, program.files, program.settings)
                          : postprocess::postprocess(program.session, program.files, program.settings);
     // A mode that could not open its files did nothing: not a success.
-    return completed ? 0 : 3;
+    if (!completed) return 3;
+    return program.strict && program.session.reports > 0 ? kStrictExit : 0;
   } catch (const ProgramExit& exit) {
     return exit.code;
   } catch (const platform::IoFailure& failure) {

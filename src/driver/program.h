@@ -31,7 +31,12 @@ struct Program {
   config::Settings settings;
   ProcessingMode mode = ProcessingMode::Preprocessing;
   io::RunFiles files;
+  bool strict = false;  // a run with reports ends with kStrictExit
 };
+
+// The exit code of a complete run that reported problems, under --strict:
+// outside errno's range and distinct from running out of memory (203).
+inline constexpr int kStrictExit = 204;
 
 // A Program for this process: its arguments, console and working directory.
 Program processProgram(int argc, char** argv);

@@ -23,7 +23,7 @@ void cap(std::string& s, std::size_t capacity, bool utf8) {
 void printMessage(const platform::Console& console, std::string_view text) {
   if (console.messagesUtf8) return printUtf8Message(console, messageInUtf8(text.substr(0, kMessageCapacity)));
   std::string bytes(text.substr(0, kMessageCapacity));
-  bytes.append("\n\r");
+  bytes.append(platform::messageEnd(console));
   bytes.resize(std::min(bytes.size(), kMessageCapacity));
   platform::writeError(console, bytes);
 }
@@ -31,7 +31,7 @@ void printMessage(const platform::Console& console, std::string_view text) {
 void printUtf8Message(const platform::Console& console, std::string_view text) {
   std::string bytes(text);
   cap(bytes, kMessageCapacity, true);
-  bytes.append("\n\r");
+  bytes.append(platform::messageEnd(console));
   cap(bytes, kMessageCapacity, true);
   platform::Console raw = console;
   raw.errUtf8 = false;  // nothing to convert
@@ -51,6 +51,24 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
   }
   cap(line, kMessageCapacity, utf8);
   return line;
+}
+
+void printFilterReport(const platform::Console& console, std::string_view file, std::int64_t inputLine,
+                       std::string_view message, std::int64_t outputLine) {
+  std::string line(file);
+  line += ':';
+  line += std::to_string(inputLine);
+  line += ": warning: ";
+  line += console.messagesUtf8 ? messageInUtf8(message) : std::string(message);
+  if (outputLine >= 0) {
+    line += " (output line ";
+    line += std::to_string(outputLine);
+    line += ')';
+  }
+  line += '\n';
+  platform::Console raw = console;
+  raw.errUtf8 = false;  // in its encoding already
+  platform::writeError(raw, line);
 }
 
 std::string messageInUtf8(std::string_view text) { return platform::dosToHost(text); }

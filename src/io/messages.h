@@ -20,6 +20,13 @@ void printMessage(const platform::Console& console, std::string_view text);
 // Writes a message that is UTF-8 already, as it is.
 void printUtf8Message(const platform::Console& console, std::string_view text);
 
+// A filter's report, as editors read it: "FILE:LINE: warning: MESSAGE",
+// then " (output line N)" when outputLine is 0 or more, and LF. FILE is
+// given in the host's bytes, MESSAGE in Shift-JIS; it is written in UTF-8
+// when console.messagesUtf8.
+void printFilterReport(const platform::Console& console, std::string_view file, std::int64_t inputLine,
+                       std::string_view message, std::int64_t outputLine);
+
 // A message's Shift-JIS text in UTF-8 (unchanged where it does not convert).
 std::string messageInUtf8(std::string_view text);
 

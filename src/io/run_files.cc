@@ -19,6 +19,26 @@ InputPath inputPathOf(const Session& session, const std::string& dosName, const 
   return input;
 }
 
+InputPath filterInputOf(const Session& session, const std::string& dosName, const std::string& hostName) {
+  if (!hostName.empty() && hostName != "-") return inputPathOf(session, dosName, hostName);
+  // Standard input: includes resolve against the working directory.
+  InputPath input;
+  input.directory = platform::splitPath(platform::expandPath("-", session.drives)).directory;
+  input.fileName = "<stdin>";
+  input.hostFile = "-";
+  input.hostDirectory = session.workingDirectory;
+  return input;
+}
+
+std::string reportPathOf(const Session& session, const std::string& hostPath) {
+  const std::string& cwd = session.workingDirectory;
+  if (!cwd.empty() && hostPath.size() > cwd.size() + 1 && hostPath.starts_with(cwd) &&
+      (hostPath[cwd.size()] == '/' || cwd == "/")) {
+    return hostPath.substr(cwd == "/" ? 1 : cwd.size() + 1);
+  }
+  return hostPath;
+}
+
 std::string_view extensionOf(const InputPath& input) {
   std::string_view name = input.fileName;
   std::size_t dot = name.find('.');

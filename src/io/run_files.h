@@ -27,7 +27,22 @@ struct RunFiles {
   InputPath input;
   FileName output;
   FileName errorLog;  // post-processing only
+  // A filter run reads `input` (standard input when its hostFile is "-"),
+  // writes its result to standard output and no error log, and reports as
+  // "FILE:LINE: warning: MESSAGE" under `reportName`.
+  bool filter = false;
+  std::string reportName;  // the input as the command line gave it, or "<stdin>"
 };
+
+// The input of a filter run: the file named in host bytes (DOS form
+// `dosName`), or standard input for "" and "-".
+InputPath filterInputOf(const Session& session, const std::string& dosName, const std::string& hostName);
+
+// A host path as a filter's reports name it: relative to the working
+// directory when it lies below it.
+std::string reportPathOf(const Session& session, const std::string& hostPath);
+
+inline bool readsStandardInput(const RunFiles& files) { return files.filter && files.input.hostFile == "-"; }
 
 // The input named by a parameter, in DOS form and in the host's own bytes.
 // A name is never cut: one too long for the host names no file.

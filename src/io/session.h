@@ -8,6 +8,7 @@
 // creation fails like any other. A file being replaced is never read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,12 @@ struct Session {
   int workingDirectoryError = 0;  // why it cannot be known
   platform::DriveContext drives;
   // Files the run has open or replaces, so that no output replaces a file
-  // the run reads and no include reads an output.
+  // the run reads and no include reads an output (or a filter's standard
+  // input).
   std::vector<platform::FileIdentity> readFiles;
   std::vector<platform::FileIdentity> writtenFiles;
   std::vector<std::string> outputPaths;  // final host names of the outputs
+  std::int64_t reports = 0;              // problems reported in the run's input
 };
 
 // A session on `console` in the host directory `workingDirectory` ("" when

@@ -81,9 +81,9 @@ struct Judge {
 
   bool decided() const { return high && !valid; }
 
-  TextEncoding verdict() const {
+  TextEncoding verdict(TextEncoding plain) const {
     if (high) return valid ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
-    return escape ? TextEncoding::Iso2022Jp : TextEncoding::ShiftJis;
+    return escape ? TextEncoding::Iso2022Jp : plain;
   }
 };
 
@@ -112,14 +112,15 @@ const char* iconvName(TextEncoding encoding, bool writing) {
 }
 
 TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
-                                bool& wholeFile) {
+                                TextEncoding plain, bool& wholeFile) {
   Judge judge;
   judge.take(firstBlock, atEnd);
   wholeFile = atEnd;
-  if (atEnd || judge.decided()) return judge.verdict();
+  if (atEnd || judge.decided()) return judge.verdict(plain);
   // Read on to the end (or until it is settled), then go back to where
   // the reader left off. A pipe keeps the first block's verdict.
-  if (!platform::seekHost(file, static_cast<long long>(firstBlock.size()))) return judge.verdict();
+  std::optional<long long> here = platform::tellHost(file);
+  if (!here) return judge.verdict(plain);
   constexpr std::size_t kBlock = 1 << 16;
   auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
   for (;;) {
@@ -128,8 +129,8 @@ TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view first
     if (got == 0) wholeFile = true;
     if (got == 0 || judge.decided()) break;
   }
-  platform::seekHost(file, static_cast<long long>(firstBlock.size()));
-  return judge.verdict();
+  platform::seekHost(file, *here);
+  return judge.verdict(plain);
 }
 
 }  // namespace quillo::io

@@ -25,11 +25,11 @@ const char* iconvName(TextEncoding encoding, bool writing);
 
 // Judges an open file from `firstBlock`, the bytes already read from its
 // start, and the rest of it, and leaves it where it was; a file that cannot
-// seek is judged by `firstBlock` alone.
-// `wholeFile` tells whether every byte was judged (a UTF-8 verdict then
-// means every line is valid UTF-8).
+// seek is judged by `firstBlock` alone. 7-bit text without escapes is
+// `plain`. `wholeFile` tells whether every byte was judged (a UTF-8 verdict
+// then means every line is valid UTF-8).
 TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
-                                bool& wholeFile);
+                                TextEncoding plain, bool& wholeFile);
 
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

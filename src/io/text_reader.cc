@@ -8,10 +8,19 @@ bool fill(TextReader& f) {
   if (f.pos < f.size) return true;
   if (f.physicalEnd) return false;
   if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kReadBlock + kReadSlack);
-  f.size = platform::readHost(f.file, f.block.get(), kReadBlock);
+  // A pipe hands over what it holds; the block is filled all the same, so
+  // that the encoding is judged on as much text as from a file.
+  f.size = 0;
+  while (f.size < kReadBlock) {
+    std::size_t got = platform::readHost(f.file, f.block.get() + f.size, kReadBlock - f.size);
+    if (got == 0) {
+      f.physicalEnd = true;
+      break;
+    }
+    f.size += got;
+  }
   std::memset(f.block.get() + f.size, 0, kReadSlack);  // scans read ahead
   f.pos = 0;
-  if (f.size == 0) f.physicalEnd = true;
   return f.size != 0;
 }
 
@@ -67,14 +76,15 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
 }
 
 TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
-                            std::optional<TextEncoding> wanted) {
+                            std::optional<TextEncoding> wanted, TextEncoding plain) {
   bool any = fill(f);
   if (forced) {
     f.encoding = *forced;
   } else {
     bool wholeFile = false;
-    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), false, wholeFile)
-                     : TextEncoding::ShiftJis;
+    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), f.physicalEnd,
+                                          plain, wholeFile)
+                     : plain;
     f.validUtf8 = wholeFile && f.encoding == TextEncoding::Utf8;
   }
   if (f.encoding == TextEncoding::Utf8 && any &&

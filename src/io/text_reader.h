@@ -36,12 +36,13 @@ struct TextReader {
 };
 
 // Decides the file's encoding before its first line is read: `forced`, or
-// else judged from its bytes; skips a UTF-8 byte-order mark. Lines read
-// with readTextLine then arrive in `engine` (Shift-JIS or UTF-8), converted
+// else judged from its bytes, 7-bit text without escapes (and an empty
+// file) being `plain`; skips a UTF-8 byte-order mark. Lines read with
+// readTextLine then arrive in `engine` (Shift-JIS or UTF-8), converted
 // where the file is in another encoding; without one, in Shift-JIS for a
 // Shift-JIS file and in UTF-8 for any other. Returns the file's encoding.
 TextEncoding settleEncoding(TextReader& file, std::optional<TextEncoding> forced,
-                            std::optional<TextEncoding> engine);
+                            std::optional<TextEncoding> engine, TextEncoding plain = TextEncoding::ShiftJis);
 
 // The encoding the program works in for a file in `encoding`.
 inline TextEncoding engineFor(TextEncoding encoding) {

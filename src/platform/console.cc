@@ -15,10 +15,10 @@
 namespace quillo::platform {
 namespace {
 
-bool localeIsUtf8() {
+std::string localeCodeset() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  return codeset != nullptr ? codeset : "";
 }
 
 std::string shown(std::string_view bytes, bool utf8) {
@@ -32,8 +32,11 @@ std::string shown(std::string_view bytes, bool utf8) {
 
 Console processConsole() {
   Console c;
-  bool utf8 = localeIsUtf8();
+  std::string codeset = localeCodeset();
+  bool utf8 = codeset == "UTF-8";
   c.localeUtf8 = utf8;
+  c.localeShiftJis =
+      codeset == "SHIFT_JIS" || codeset == "SJIS" || codeset == "CP932" || codeset == "WINDOWS-31J";
   c.outUtf8 = utf8 && ::isatty(c.outFd) == 1;
   c.errUtf8 = utf8 && ::isatty(c.errFd) == 1;
   return c;

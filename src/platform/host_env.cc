@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <climits>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/encoding.h"
@@ -57,6 +57,14 @@ std::string hostProgramPath() {
 std::string dosProgramPath(const std::string& hostPath) {
   if (hostPath.empty()) return "";
   return "C:" + hostPathToDos(hostPath);
+}
+
+std::string hostConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
+  return {};
 }
 
 void ensureStandardDescriptors() {

@@ -21,6 +21,10 @@ std::string hostProgramPath();
 // "C:" and that path in DOS form ("" when unknown).
 std::string dosProgramPath(const std::string& hostPath);
 
+// Where the user's configuration lives: $XDG_CONFIG_HOME when it is an
+// absolute path, else $HOME/.config; "" when neither is known.
+std::string hostConfigHome();
+
 // Opens /dev/null on whichever of standard input, output and error is
 // closed, so that no file the run opens can take their place.
 void ensureStandardDescriptors();

@@ -65,6 +65,20 @@ std::optional<HostFile> openHostRead(const std::string& hostPath, const std::str
   return f;
 }
 
+std::optional<HostFile> openStandardStream(int fd, const std::string& dosName) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(copy, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(copy);
+    return std::nullopt;
+  }
+  HostFile f;
+  f.fd = copy;
+  f.dosName = dosName;
+  return f;
+}
+
 std::size_t readHost(HostFile& file, char* buffer, std::size_t n) {
   for (;;) {
     if (injectFault(FaultOp::Read)) throw IoFailure{"read", file.dosName, errno};
@@ -77,6 +91,12 @@ std::size_t readHost(HostFile& file, char* buffer, std::size_t n) {
 
 bool seekHost(HostFile& file, long long offset) {
   return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+std::optional<long long> tellHost(HostFile& file) {
+  off_t at = ::lseek(file.fd, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<long long>(at);
 }
 
 void writeHost(HostFile& file, const char* data, std::size_t n) {
@@ -106,6 +126,11 @@ std::optional<FileIdentity> identityOf(const HostFile& file) {
   struct stat st;
   if (::fstat(file.fd, &st) != 0) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};
+}
+
+bool isRegularFile(const HostFile& file) {
+  struct stat st;
+  return ::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath) {

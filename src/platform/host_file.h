@@ -43,14 +43,22 @@ enum class ReadKind { AnyButDirectory, RegularOnly };
 std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
                                      ReadKind kind = ReadKind::AnyButDirectory);
 
+// Standard input or output (`fd`) as a file of its own, named `dosName` in
+// reports: closing it leaves the process's descriptor open. nullopt when
+// the descriptor cannot be had, or is a directory.
+std::optional<HostFile> openStandardStream(int fd, const std::string& dosName);
+
 // Reads up to n bytes; 0 at the end.
 std::size_t readHost(HostFile& file, char* buffer, std::size_t n);
 // Moves the read position to `offset`; false when the file cannot seek (a pipe).
 bool seekHost(HostFile& file, long long offset);
+// The read position; nullopt when the file cannot seek.
+std::optional<long long> tellHost(HostFile& file);
 void writeHost(HostFile& file, const char* data, std::size_t n);
 void closeHost(HostFile& file);
 
 std::optional<FileIdentity> identityOf(const HostFile& file);
+bool isRegularFile(const HostFile& file);
 // The entry at hostPath itself (a symlink is not followed).
 std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath);
 // Removes the entry; one that is already gone is success.

@@ -88,6 +88,7 @@ std::optional<HostFile> createReplacement(const std::string& finalPath, const st
 
 void sealReplacement(HostFile& file) {
   if (file.fd < 0) return;
+  if (file.finalPath.empty()) return closeHost(file);  // a stream: nothing to name
   if (file.tempPath.empty()) {
     std::string dir = directoryOf(file.finalPath);
     std::string source = procPath(file.fd);

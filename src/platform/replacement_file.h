@@ -21,7 +21,8 @@ namespace quillo::platform {
 std::optional<HostFile> createReplacement(const std::string& finalPath, const std::string& dosName);
 
 // After the last write: names and closes the file; failures raise IoFailure
-// and leave nothing behind.
+// and leave nothing behind. A file that is no replacement (a standard
+// stream) is only closed, and publishing it does nothing.
 void sealReplacement(HostFile& file);
 
 // Renames the sealed file over its final name; a failure raises IoFailure.

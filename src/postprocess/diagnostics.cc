@@ -5,6 +5,11 @@
 namespace quillo::postprocess {
 
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine) {
+  ++run.session.reports;
+  if (run.files.filter) {
+    io::printFilterReport(run.session.console, run.reportName, run.state.inputLine, message, outputLine);
+    return;
+  }
   if (!run.model.isUtf8()) {
     std::string line = io::reportLine(run.reportName, run.state.inputLine, message, outputLine, false);
     io::writeText(run.errorLog, line);

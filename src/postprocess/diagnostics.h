@@ -2,7 +2,8 @@
 // The report line names the file and line that the run reports on (the
 // main file, or an included one), the message and,
 // for line-length problems, the output line; it goes to the error log (CR
-// LF) and then to the console.
+// LF) and then to the console, or in a filter run to standard error alone,
+// in the form editors read.
 #pragma once
 
 #include <cstdint>

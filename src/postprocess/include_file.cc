@@ -1,5 +1,8 @@
 #include "postprocess/include_file.h"
 
+#include <optional>
+#include <string>
+
 #include "io/run_files.h"
 #include "io/session.h"
 #include "postprocess/diagnostics.h"
@@ -10,11 +13,13 @@
 namespace quillo::postprocess {
 namespace {
 
-bool openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
+// The file's name in reports; nullopt when it cannot be read.
+std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
   io::FileName included = io::includedFileOf(run.files.input, name);
-  if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return false;
+  if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return std::nullopt;
   settleInput(run, file, std::nullopt);  // each include in its own encoding
-  return true;
+  // A filter names the file an editor can open; the log its name as written.
+  return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));
 }
 
 }  // namespace
@@ -39,13 +44,13 @@ void includeRaw(PostRun& run, std::string_view token) {
 }
 
 void includeFormatted(PostRun& run, std::string_view token) {
-  std::string_view name = includeName(token);
   io::TextReader file;
-  if (!openInclude(run, name, file)) {
+  std::optional<std::string> reportName = openInclude(run, includeName(token), file);
+  if (!reportName) {
     logProblem(run, kInclMissing);
     return;
   }
-  ReportScope scope(run, name.substr(0, 12));
+  ReportScope scope(run, *reportName);
   std::string scratch;
   while (!io::atEnd(file)) {
     ++run.state.inputLine;

@@ -38,7 +38,9 @@ struct PostRun {
         model(text.model),
         format(text.format),
         configured(text.format),
-        reportName(text.model.isUtf8() ? io::messageInUtf8(f.input.fileName) : f.input.fileName) {}
+        reportName(f.filter              ? f.reportName
+                   : text.model.isUtf8() ? io::messageInUtf8(f.input.fileName)
+                                         : f.input.fileName) {}
   io::Session& session;
   const io::RunFiles& files;
   text::CharModel model;              // Shift-JIS, or UTF-8 for every other encoding
@@ -46,7 +48,7 @@ struct PostRun {
   config::FormatSettings configured;  // what "org" restores
   std::string reportName;             // the file that reports name, with state.inputLine
   io::TextWriter output;
-  io::TextWriter errorLog;
+  io::TextWriter errorLog;  // not opened in a filter run
   PostState state;
   std::string_view line;  // the current input line, without its line end
   std::string lineScratch;

@@ -1,5 +1,6 @@
 #include "postprocess/postprocess.h"
 
+#include "io/run_streams.h"
 #include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
 #include "postprocess/messages.h"
@@ -8,15 +9,16 @@
 namespace quillo::postprocess {
 
 bool postprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings) {
-  io::FileName input = io::inputFileOf(files.input);
   io::TextReader in;
-  if (!io::openForRead(session, in, input.dos, input.host)) return false;
-  io::TextEncoding encoding = io::settleEncoding(in, settings.text.encoding, std::nullopt);
+  if (!io::openRunInput(session, in, files)) return false;
+  io::TextEncoding encoding = config::settleRunInput(in, settings.text);
   config::RunText text = config::runTextFor(settings, encoding, io::firstLineEnd(in));
-  session.console.messagesUtf8 = text.model.isUtf8();
+  if (!files.filter) session.console.messagesUtf8 = text.model.isUtf8();
   PostRun run(session, files, text);
-  if (!io::openForWrite(session, run.output, files.output.dos, files.output.host)) return false;
-  if (!io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) return false;
+  if (!io::openRunOutput(session, run.output, files)) return false;
+  if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) {
+    return false;
+  }
   io::setTextEncoding(run.output, text.output, text.lineEnd);
   // The log is the run's own text: UTF-8 unless the run is Shift-JIS.
   io::setTextEncoding(run.errorLog, io::engineFor(encoding), text.lineEnd);
@@ -28,6 +30,10 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   }
   if (run.state.nopMode) logProblem(run, kNopUnterminated);
   io::closeFile(in);
+  if (files.filter) {
+    io::closeFile(run.output);
+    return true;
+  }
 
   // Both outputs are complete before either replaces an earlier file; a log
   // that stayed empty replaces nothing and removes an earlier one.

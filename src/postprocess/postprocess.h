@@ -1,7 +1,9 @@
 // Post-processing: a reply text becomes the mail to send (files.output) and
 // an error log (files.errorLog) of every problem met. Both replace earlier
 // files of their names only at the end of a complete run; when nothing was
-// reported, an earlier error log is removed instead.
+// reported, an earlier error log is removed instead. A filter run
+// (files.filter) writes the mail to standard output and its reports to
+// standard error, and no file.
 #pragma once
 
 #include "config/settings.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "io/messages.h"
+#include "io/run_streams.h"
 #include "preprocess/quote_depth.h"
 #include "text/strings.h"
 #include "text/utf8_text.h"
@@ -10,15 +11,14 @@
 namespace quillo::preprocess {
 
 bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings) {
-  io::FileName input = io::inputFileOf(files.input);
   io::TextReader in;
-  if (!io::openForRead(session, in, input.dos, input.host)) return false;
-  io::TextEncoding encoding = io::settleEncoding(in, settings.text.encoding, std::nullopt);
+  if (!io::openRunInput(session, in, files)) return false;
+  io::TextEncoding encoding = config::settleRunInput(in, settings.text);
   config::RunText run = config::runTextFor(settings, encoding, io::firstLineEnd(in));
   bool utf8 = run.model.isUtf8();
-  session.console.messagesUtf8 = utf8;
+  if (!files.filter) session.console.messagesUtf8 = utf8;
   io::TextWriter out;
-  if (!io::openForWrite(session, out, files.output.dos, files.output.host)) return false;
+  if (!io::openRunOutput(session, out, files)) return false;
   io::setTextEncoding(out, run.output, run.lineEnd);
 
   const std::string& refs = run.format.refs;
@@ -71,8 +71,13 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
     std::string_view line = io::readTextLine(in, scratch);
     if (in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line))) {
       // Kept as they are; said once for the line.
-      io::printMessage(session.console,
-                       io::reportLine(files.input.fileName, lineNumber, io::kInvalidInputBytes, -1, false));
+      ++session.reports;
+      if (files.filter) {
+        io::printFilterReport(session.console, files.reportName, lineNumber, io::kInvalidInputBytes, -1);
+      } else {
+        io::printMessage(session.console,
+                         io::reportLine(files.input.fileName, lineNumber, io::kInvalidInputBytes, -1, false));
+      }
     }
     convert(line, false);
   }

@@ -77,11 +77,14 @@ std::vector<std::string> Workspace::list(const std::string& sub) const {
   return names;
 }
 
-RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& args,
-                       const std::string& programPath) {
+namespace {
+
+RunResult runWith(const std::string& cwd, const std::vector<std::string>& args,
+                  const std::string& programPath, std::FILE* in) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   platform::Console console;
+  if (in != nullptr) console.inFd = ::fileno(in);
   console.outFd = ::fileno(out);
   console.errFd = ::fileno(err);
   std::vector<std::string> params{programPath};
@@ -93,6 +96,22 @@ RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& a
   r.err = readFd(console.errFd);
   std::fclose(out);
   std::fclose(err);
+  return r;
+}
+
+}  // namespace
+
+RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& args,
+                       const std::string& programPath) {
+  return runWith(cwd, args, programPath, nullptr);
+}
+
+RunResult runFilter(const std::string& cwd, const std::vector<std::string>& args, const std::string& input) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  RunResult r = runWith(cwd, args, "C:\\opt\\quillo\\quillo", in);
+  std::fclose(in);
   return r;
 }
 

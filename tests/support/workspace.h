@@ -39,6 +39,9 @@ struct RunResult {
 RunResult runInProcess(const std::string& cwd, const std::vector<std::string>& args,
                        const std::string& programPath = "C:\\opt\\quillo\\quillo");
 
+// As runInProcess, with `input` on standard input (a file).
+RunResult runFilter(const std::string& cwd, const std::vector<std::string>& args, const std::string& input);
+
 // Runs the built executable in `cwd` with host (UTF-8) arguments.
 RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args,
                     const std::string& binary = QUILLO_BINARY);

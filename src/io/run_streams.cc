@@ -1,0 +1,51 @@
+#include "io/run_streams.h"
+
+#include <algorithm>
+#include <string>
+
+#include "io/messages.h"
+
+namespace quillo::io {
+
+bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
+  if (!readsStandardInput(files)) {
+    FileName input = inputFileOf(files.input);
+    return openForRead(session, file, input.dos, input.host);
+  }
+  auto opened = platform::openStandardStream(session.console.inFd, "<stdin>");
+  if (!opened) {
+    printMessage(session.console, std::string(kCannotOpenForReading) + "<stdin>");
+    return false;
+  }
+  file = TextReader{};
+  file.file = std::move(*opened);
+  file.hostPath = "-";
+  // Its bytes are being read as the input: an include of it is refused.
+  if (auto id = platform::identityOf(file.file)) {
+    session.readFiles.push_back(*id);
+    session.writtenFiles.push_back(*id);
+  }
+  return true;
+}
+
+bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
+  if (!files.filter) return openForWrite(session, file, files.output.dos, files.output.host);
+  auto opened = platform::openStandardStream(session.console.outFd, "<stdout>");
+  auto id = opened ? platform::identityOf(*opened) : std::nullopt;
+  // "quillo --post a.mpp >> a.mpp" would read its own output without end.
+  bool ownInput =
+      id && platform::isRegularFile(*opened) &&
+      std::find(session.readFiles.begin(), session.readFiles.end(), *id) != session.readFiles.end();
+  if (!opened || ownInput) {
+    printMessage(session.console, std::string(kCannotOpenForWriting) + "<stdout>");
+    return false;
+  }
+  file = TextWriter{};
+  file.file = std::move(*opened);
+  file.hostPath = "-";
+  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  if (id) session.writtenFiles.push_back(*id);
+  return true;
+}
+
+}  // namespace quillo::io

@@ -1,0 +1,100 @@
+// The filter modes as the real binary meets them: standard input that is a
+// pipe, a file, empty or a terminal; standard output that is closed or the
+// very file being read; includes of standard input itself.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/workspace.h"
+
+namespace quillo {
+namespace {
+
+using testing::runBinary;
+using testing::Workspace;
+
+testing::RunResult shell(const Workspace& ws, const std::string& command) {
+  return runBinary(ws.dir, {"-c", command}, "/bin/sh");
+}
+
+const std::string kQuillo = QUILLO_BINARY;
+
+TEST(FilterPipes, StandardInputOfEveryKind) {
+  Workspace ws;
+  ws.write("reply.mpp", "@setv(rp,10)\nあいうえおかきくけこさしすせそ\n");
+  const std::string filled = "あいうえお\nかきくけこ\nさしすせそ\n";
+  testing::RunResult piped = shell(ws, "cat reply.mpp | " + kQuillo + " --post");
+  EXPECT_EQ(piped.code, 0);
+  EXPECT_EQ(piped.out, filled);
+  testing::RunResult file = shell(ws, kQuillo + " --post - < reply.mpp");
+  EXPECT_EQ(file.out, filled);
+  testing::RunResult empty = shell(ws, kQuillo + " --pre < /dev/null");
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "");
+  // A pipe longer than one read, which first holds only ASCII text: the
+  // UTF-8 after it still arrives whole.
+  testing::RunResult longPipe =
+      shell(ws, "{ yes abc | head -c 200000; printf '\\nあいう\\n'; } | " + kQuillo + " --post | tail -n 1");
+  EXPECT_EQ(longPipe.out, "あいう\n");
+
+  if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  // A terminal: the text typed, then Ctrl-D; the terminal echoes it first.
+  testing::RunResult tty =
+      shell(ws, "printf 'あいう\\n\\004' | /usr/bin/script -qec '" + kQuillo + " --post' /dev/null");
+  EXPECT_EQ(tty.code, 0);
+  EXPECT_EQ(tty.out, "あいう\r\nあいう\r\n");
+}
+
+TEST(FilterPipes, ClosedStandardOutputGivesEpipeAndOneReport) {
+  Workspace ws;
+  std::string big;
+  for (int i = 0; i < 40000; ++i) big += "あいうえお かきくけこ さしすせそ\n";
+  ws.write("big.mpp", big);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  std::FILE* err = std::tmpfile();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(::fileno(err), 2);
+    if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, "--post", "big.mpp", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EPIPE);
+  EXPECT_EQ(testing::contentsOf(err), "quillo: cannot write <stdout>: Broken pipe\n");
+  std::fclose(err);
+  EXPECT_EQ(ws.list(), std::vector<std::string>{"big.mpp"});
+}
+
+TEST(FilterPipes, NeverReadsItsOwnStreams) {
+  Workspace ws;
+  ws.write("reply.mpp", "text\n");
+  // Appending to the file being read would never end.
+  testing::RunResult own = shell(ws, kQuillo + " --post reply.mpp >> reply.mpp");
+  EXPECT_EQ(own.code, 3);
+  EXPECT_EQ(ws.read("reply.mpp"), "text\n");
+  EXPECT_NE(own.err.find("<stdout>"), std::string::npos);
+
+  // Standard input, as a file or a pipe, and standard output are no includes.
+  ws.write("self.mpp", "a\n@incn(self.mpp)\n@incl(/dev/stdin)\n@incn(out.txt)\nb\n");
+  testing::RunResult self = shell(ws, kQuillo + " --post < self.mpp > out.txt; cat out.txt");
+  EXPECT_EQ(self.out, "a\nb\n");
+  EXPECT_EQ(self.err,
+            "<stdin>:2: warning: @incn の入力ファイルがありません\n"
+            "<stdin>:3: warning: @incl の入力ファイルがありません\n"
+            "<stdin>:4: warning: @incn の入力ファイルがありません\n");
+  testing::RunResult pipe = shell(ws, "printf '@incl(/dev/stdin)\\nb\\n' | " + kQuillo + " --post");
+  EXPECT_EQ(pipe.out, "b\n");
+  EXPECT_EQ(pipe.err, "<stdin>:1: warning: @incl の入力ファイルがありません\n");
+}
+
+}  // namespace
+}  // namespace quillo
