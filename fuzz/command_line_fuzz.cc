@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::resetDirectory({"mail.txt", "reply.mpp", "fmt.dat", "quillow.ini", "mine.INI"});
   driver::Program program = fuzz::fuzzProgram(args);
   int code = driver::runProgram(program);
-  if (code != 0 && code != 1 && code != 2 && code != 3 && code != 4) __builtin_trap();
+  // 204: a --strict run that reported problems.
+  if (code != 0 && code != 1 && code != 2 && code != 3 && code != 4 && code != 204) __builtin_trap();
   return 0;
 }

@@ -44,7 +44,9 @@ void resetDirectory(std::initializer_list<std::string_view> keep) {
 
 platform::Console nullConsole() {
   static int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  static int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // a filter's empty input
   platform::Console c;
+  c.inFd = in;
   c.outFd = fd;
   c.errFd = fd;
   return c;

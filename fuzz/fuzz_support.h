@@ -22,7 +22,7 @@ void putFile(const std::string& name, std::string_view bytes);
 // top-level names), so each input starts from the same files.
 void resetDirectory(std::initializer_list<std::string_view> keep);
 
-// A console writing to /dev/null.
+// A console writing to /dev/null, with /dev/null as its input.
 platform::Console nullConsole();
 
 // A program whose working directory and own directory are the fuzz directory.

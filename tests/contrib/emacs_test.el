@@ -1,0 +1,66 @@
+;;; emacs_test.el --- quillo.el in a real Emacs  -*- lexical-binding: t -*-
+;; Run as: emacs --batch -Q -l quillo.el -l emacs_test.el, with $QUILLO
+;; naming the program.  Exits 1 on the first failure.
+
+(setq quillo-program (getenv "QUILLO"))
+
+(defun quillo-test--expect (what expected actual)
+  (unless (equal expected actual)
+    (message "FAIL %s:\n expected %S\n      got %S" what expected actual)
+    (kill-emacs 1)))
+
+;; A region of a mail being written is post-processed in place; the text
+;; around it stays. Its report is in *quillo*, at the region's line (the
+;; region now ends at line 3), and `next-error' jumps there.
+(let ((file (make-temp-file "quillo-test" nil ".txt")))
+  (with-temp-file file
+    (insert "before\n@setv(rp,10)\nあいうえおかきくけこ\n@incn(none)\nafter\n"))
+  (let ((coding-system-for-read 'utf-8-unix))
+    (find-file file))
+  (goto-char (point-min))
+  (forward-line 1)
+  (let ((start (point)))
+    (forward-line 3)
+    (quillo-post-region start (point)))
+  (quillo-test--expect "post region" "before\nあいうえお\nかきくけこ\nafter\n" (buffer-string))
+  (with-current-buffer "*quillo*"
+    (quillo-test--expect "report" t
+                         (and (string-match-p (concat "\n" (regexp-quote (file-name-nondirectory file))
+                                                      ":3: warning: @incn")
+                                              (buffer-string))
+                              t)))
+  (goto-char (point-min))
+  (next-error)
+  (quillo-test--expect "next-error buffer" file (buffer-file-name))
+  (quillo-test--expect "next-error line" 3 (line-number-at-pos))
+  (set-buffer-modified-p nil)
+  (kill-buffer)
+  (delete-file file))
+
+;; Pre-processing a received mail.
+(with-temp-buffer
+  (insert "> 了解です。\n本文\n")
+  (quillo-pre-region (point-min) (point-max))
+  (quillo-test--expect "pre region" "@~2\n 了解です。\n@~1\n本文\n" (buffer-string)))
+
+;; A run that fails changes nothing.
+(with-temp-buffer
+  (insert "text\n")
+  (let ((quillo-program "/nonexistent/quillo"))
+    (quillo-test--expect "missing program" t
+                         (condition-case nil (progn (quillo-post-region (point-min) (point-max)) nil)
+                           (error t))))
+  (quillo-test--expect "unchanged" "text\n" (buffer-string)))
+
+;; The reports of a file run, read by compilation mode's own rules.
+(with-temp-buffer
+  (insert "reply.mpp:12: warning: 行長が許容範囲を超えました (output line 14)\n")
+  (compilation-mode)
+  (compilation--ensure-parse (point-max))
+  (let* ((message (get-text-property (point-min) 'compilation-message))
+         (loc (and message (compilation--message->loc message))))
+    (quillo-test--expect "file run line" 12 (cadr loc))
+    (quillo-test--expect "file run file" "reply.mpp" (caar (compilation--loc->file-struct loc)))))
+
+(message "emacs: all passed")
+(kill-emacs 0)

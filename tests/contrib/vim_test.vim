@@ -1,0 +1,60 @@
+" The Vim plugin in a real Vim: gq in a mail buffer, the range commands and
+" the quickfix list. Run as: vim -Nu NONE -i NONE -es -S vim_test.vim
+" with $QUILLO naming the program and $QUILLO_CONTRIB the contrib folder.
+set encoding=utf-8 nomore
+let g:quillo_program = $QUILLO
+execute 'source ' . fnameescape($QUILLO_CONTRIB . '/vim/plugin/quillo.vim')
+let s:long = repeat('あいうえおかきくけこ', 8) . '。'
+
+" gq in a mail buffer fills at 71 columns with kinsoku.
+enew
+setlocal filetype=mail
+call assert_match('--post', &l:formatprg)
+call setline(1, [s:long, '', 'short line'])
+normal! gggqG
+let s:five = repeat('あいうえおかきくけこ', 3) . 'あいうえお'
+call assert_equal([s:five, 'かきくけこ' . repeat('あいうえおかきくけこ', 3), 'あいうえおかきくけこ。', '',
+      \ 'short line'], getline(1, '$'))
+
+" A range is post-processed in place; its reports fill the quickfix list,
+" at the buffer's lines.
+enew!
+call setline(1, ['keep', '@setv(rp,10)', '@incn(missing.txt)', 'あいうえおかきくけこ', 'end'])
+2,5QuilloPost
+call assert_equal(['keep', 'あいうえお', 'かきくけこ', 'end'], getline(1, '$'))
+let s:qf = getqflist()
+call assert_equal(1, len(s:qf))
+call assert_equal(3, s:qf[0].lnum)
+call assert_equal(bufnr('%'), s:qf[0].bufnr)
+call assert_match('@incn', s:qf[0].text)
+
+" :QuilloCheck leaves the text as it is; :cn jumps to each report.
+enew!
+call setline(1, ['one', '@incl(none)', 'two', '@incn(none)'])
+QuilloCheck
+call assert_equal(['one', '@incl(none)', 'two', '@incn(none)'], getline(1, '$'))
+cfirst
+call assert_equal(2, line('.'))
+cnext
+call assert_equal(4, line('.'))
+
+" Pre-processing a received mail.
+enew!
+call setline(1, ['> 了解です。', '本文'])
+QuilloPre
+call assert_equal(['@~2', ' 了解です。', '@~1', '本文'], getline(1, '$'))
+
+" Reports of a file run read with Vim's own 'errorformat'.
+set errorformat&
+cgetexpr ['reply.mpp:12: warning: 行長が許容範囲を超えました (output line 14)']
+let s:qf = getqflist()
+call assert_equal(1, len(s:qf))
+call assert_equal(12, s:qf[0].lnum)
+call assert_equal('reply.mpp', bufname(s:qf[0].bufnr))
+call assert_equal(1, s:qf[0].valid)
+
+if !empty(v:errors)
+  call writefile(v:errors, '/dev/stderr')
+  cquit!
+endif
+qall!

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and uses what it installed:
+# the program, both manual pages (linted, and shown by man), the examples,
+# the editor files and the completions.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+export LC_ALL=C.UTF-8
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/quillo share/man/man1/quillo.1 share/man/ja/man1/quillo.1 \
+         share/doc/quillo/examples/format.dat share/doc/quillo/examples/quillow.ini \
+         share/doc/quillo/examples/reply.mpp share/quillo/vim/plugin/quillo.vim \
+         share/quillo/emacs/quillo.el share/quillo/mutt/quillo-edit \
+         share/bash-completion/completions/quillo share/zsh/site-functions/_quillo; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+[ -x "$prefix/share/quillo/mutt/quillo-edit" ] || fail "the wrapper is not executable"
+
+version=$("$prefix/bin/quillo" --version)
+[[ $version =~ ^quillo\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $version"
+"$prefix/bin/quillo" --help | grep -q -- '--post' || fail "--help lacks --post"
+# The installed program formats an installed example.
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+cp "$prefix/share/doc/quillo/examples/"* "$work/"
+(cd "$work" && "$prefix/bin/quillo" reply.mpp) || fail "the example"
+[ -s "$work/reply.txt" ] || fail "no reply.txt"
+
+# The pages carry the program's version, pass the linter and render.
+for page in share/man/man1/quillo.1 share/man/ja/man1/quillo.1; do
+  grep -q "quillo ${version#quillo }" "$prefix/$page" || fail "$page does not carry $version"
+  mandoc -T lint -W warning "$prefix/$page" || fail "$page: mandoc lint"
+  MANWIDTH=80 man -l -P cat "$prefix/$page" > "$work/page.txt" 2>/dev/null || fail "$page: man -l"
+  grep -q -- '--strict' "$work/page.txt" || fail "$page: rendered page lacks --strict"
+done
+warnings=$(MANWIDTH=80 man --warnings -l -P cat "$prefix/share/man/man1/quillo.1" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man --warnings: $warnings"
+MANPATH="$prefix/share/man" MANWIDTH=80 man -P cat quillo 2>/dev/null | grep -q "^NAME" || fail "man quillo"
+echo "install: all passed"
