@@ -52,10 +52,12 @@
                            (error t))))
   (quillo-test--expect "unchanged" "text\n" (buffer-string)))
 
-;; The reports of a file run, read by compilation mode's own rules.
+;; The reports of a file run, read by compilation mode's own rules (without
+;; the pattern quillo.el adds).
 (with-temp-buffer
   (insert "reply.mpp:12: warning: 行長が許容範囲を超えました (output line 14)\n")
   (compilation-mode)
+  (setq-local compilation-error-regexp-alist (remq 'quillo compilation-error-regexp-alist))
   (compilation--ensure-parse (point-max))
   (let* ((message (get-text-property (point-min) 'compilation-message))
          (loc (and message (compilation--message->loc message))))
