@@ -1,6 +1,7 @@
 #include "config/loaders.h"
 
 #include <array>
+#include <utility>
 
 #include "config/key_value_file.h"
 #include "platform/encoding.h"
@@ -9,7 +10,7 @@
 namespace quillo::config {
 namespace {
 
-using KeyTable = std::array<std::string_view, 17>;
+using KeyTable = std::array<std::string_view, 22>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
@@ -35,6 +36,12 @@ constexpr KeyTable kFormatKeys = {
     "\x89\xFC\x8Ds\x83R\x81[\x83h",                                    // 改行コード
     "\x9E"
     "B\x96\x86\x95\xB6\x8E\x9A\x95\x9D",  // 曖昧文字幅
+    "\x88\xF8\x97p\x8B\xF3\x94\x92",      // 引用空白
+    "\x8Ds\x98"
+    "A\x8C\x8B",                                 // 行連結
+    "URL\x95\xDB\x8E\x9D",                       // URL保持
+    "\x8F\x90\x96\xBC\x8B\xE6\x90\xD8\x82\xE8",  // 署名区切り
+    "\x8B\xD6\x91\xA5",                          // 禁則
 };
 constexpr KeyTable kIniKeys = {
     "Refer",
@@ -54,6 +61,11 @@ constexpr KeyTable kIniKeys = {
     "Encoding",
     "LineEnd",
     "AmbiguousWidth",
+    "QuoteBlanks",
+    "JoinLines",
+    "WholeUrls",
+    "SignatureBlank",
+    "Kinsoku",
 };
 
 enum Key {
@@ -73,7 +85,12 @@ enum Key {
   ErrorOut,
   TextEncodingKey,
   LineEndKey,
-  AmbiguousKey
+  AmbiguousKey,
+  QuoteBlanksKey,
+  JoinLinesKey,
+  WholeUrlsKey,
+  SignatureBlankKey,
+  KinsokuKey
 };
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
@@ -128,6 +145,19 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   if (hasKey(list, keys[TextEncodingKey])) setEncoding(t, valueOf(list, keys[TextEncodingKey]));
   if (hasKey(list, keys[LineEndKey])) setLineEnd(t, valueOf(list, keys[LineEndKey]));
   if (hasKey(list, keys[AmbiguousKey])) setAmbiguousWidth(t, valueOf(list, keys[AmbiguousKey]));
+  MailSettings& m = settings.mail;
+  m.lineHeadGiven = hasKey(list, keys[LineHead]);
+  m.lineEndGiven = hasKey(list, keys[LineEnd]);
+  const std::pair<Key, std::optional<bool> MailSettings::*> switches[] = {
+      {QuoteBlanksKey, &MailSettings::quoteBlanks},
+      {JoinLinesKey, &MailSettings::joinLines},
+      {WholeUrlsKey, &MailSettings::wholeUrls},
+      {SignatureBlankKey, &MailSettings::signatureBlank},
+  };
+  for (const auto& [key, field] : switches) {
+    if (hasKey(list, keys[key])) setSwitch(m.*field, valueOf(list, keys[key]));
+  }
+  if (hasKey(list, keys[KinsokuKey])) setKinsoku(m, valueOf(list, keys[KinsokuKey]));
   loaded.clash = findClash(e);
   return loaded;
 }

@@ -58,6 +58,24 @@ bool setAmbiguousWidth(TextSettings& t, std::string_view value) {
   return true;
 }
 
+bool setSwitch(std::optional<bool>& field, std::string_view value) {
+  std::string lower = text::toLowerSjis(value);
+  if (lower.empty() || lower == "on" || lower == "yes" || lower == "1") {
+    field = true;
+  } else if (lower == "off" || lower == "no" || lower == "0") {
+    field = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool setKinsoku(MailSettings& mail, std::string_view value) {
+  auto preset = kinsokuPresetNamed(value);
+  if (preset) mail.kinsoku = preset;
+  return preset.has_value();
+}
+
 namespace {
 
 // A list or quote string from the encoding it was configured in to the
@@ -93,6 +111,19 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
   run.format = settings.format;
   io::TextEncoding from = settings.text.formatEncoding;
   for (std::string* s : {&run.format.refs, &run.format.rs, &run.format.re}) *s = converted(*s, from, engine);
+
+  const MailSettings& mail = settings.mail;
+  bool filter = settings.text.filterText;
+  run.mail = {mail.quoteBlanks.value_or(filter), mail.joinLines.value_or(filter),
+              mail.wholeUrls.value_or(filter), mail.signatureBlank.value_or(filter)};
+  KinsokuPreset preset = mail.kinsoku.value_or(filter ? KinsokuPreset::Jlreq : KinsokuPreset::Legacy);
+  if (preset == KinsokuPreset::Jlreq) {
+    // In the run's encoding; a character it cannot hold is left out.
+    if (!mail.lineHeadGiven)
+      run.format.rs = converted(std::string(kJlreqLineHead), io::TextEncoding::Utf8, engine);
+    if (!mail.lineEndGiven)
+      run.format.re = converted(std::string(kJlreqLineEnd), io::TextEncoding::Utf8, engine);
+  }
   return run;
 }
 

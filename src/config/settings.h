@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/kinsoku_presets.h"
 #include "io/text_encoding.h"
 #include "io/text_reader.h"
 #include "text/char_model.h"
@@ -53,10 +54,33 @@ struct TextSettings {
   bool operator==(const TextSettings&) const = default;
 };
 
+// How mail as other mailers write it is read and written. Each that is
+// not set is off in the file modes and on in a filter.
+struct MailSettings {
+  std::optional<bool> quoteBlanks;     // "> > x" has depth 2; one prefix on every line
+  std::optional<bool> joinLines;       // pre-processing joins the lines a sender wrapped
+  std::optional<bool> wholeUrls;       // a URL or mail address is one token
+  std::optional<bool> signatureBlank;  // "-- " keeps its blank
+  std::optional<KinsokuPreset> kinsoku;
+  // The configuration gave its own lists, which a preset does not replace.
+  bool lineHeadGiven = false;
+  bool lineEndGiven = false;
+  bool operator==(const MailSettings&) const = default;
+};
+
 struct Settings {
   FormatSettings format;
   ExtensionSettings extensions;
   TextSettings text;
+  MailSettings mail;
+};
+
+// The mail settings a run follows, each decided.
+struct MailRules {
+  bool quoteBlanks = false;
+  bool joinLines = false;
+  bool wholeUrls = false;
+  bool signatureBlank = false;
 };
 
 // What a run works in, once its input's encoding is known: the character
@@ -69,7 +93,8 @@ struct RunText {
   text::CharModel model;
   io::TextEncoding output = io::TextEncoding::ShiftJis;
   std::string lineEnd = "\r\n";
-  FormatSettings format;
+  FormatSettings format;  // rs and re from the kinsoku preset, when one applies
+  MailRules mail;
 };
 RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd);
 
@@ -82,6 +107,9 @@ io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text);
 bool setEncoding(TextSettings& text, std::string_view value);
 bool setLineEnd(TextSettings& text, std::string_view value);
 bool setAmbiguousWidth(TextSettings& text, std::string_view value);
+// "on", "off" (also "yes", "no", "1", "0"; "" is on); and a preset name.
+bool setSwitch(std::optional<bool>& field, std::string_view value);
+bool setKinsoku(MailSettings& mail, std::string_view value);
 
 // The default kinsoku lists, as Shift-JIS bytes.
 extern const std::string_view kDefaultLineHead;

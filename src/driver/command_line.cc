@@ -39,7 +39,9 @@ void parseCommandLine(Program& program) {
   platform::Console& console = program.session.console;
   std::size_t given = params.size() - 1;
   bool pre = asks(longOptions, "pre");
-  bool filter = pre || asks(longOptions, "post");
+  bool post = asks(longOptions, "post");
+  bool reflow = asks(longOptions, "reflow");
+  bool filter = pre || post || reflow;
   program.strict = asks(longOptions, "strict");
   if (filter) {
     // A filter speaks to editors and pipes: messages in the locale's
@@ -57,8 +59,8 @@ void parseCommandLine(Program& program) {
     printUsage(program, asks(longOptions, "help"));
     throw ProgramExit{0};
   }
-  if (pre && asks(longOptions, "post")) {
-    io::printMessage(console, "quillo: --pre and --post exclude each other");
+  if (int{pre} + int{post} + int{reflow} > 1) {
+    io::printMessage(console, "quillo: --pre, --post and --reflow exclude each other");
     throw ProgramExit{1};
   }
   // Nothing is looked up relative to a directory that cannot be known.
@@ -82,7 +84,9 @@ void parseCommandLine(Program& program) {
                                     named ? program.hostParams[expected] : std::string());
     files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.hostParams[expected];
     program.settings.text.filterText = true;
-    program.mode = pre ? ProcessingMode::Preprocessing : ProcessingMode::Postprocessing;
+    program.mode = pre    ? ProcessingMode::Preprocessing
+                   : post ? ProcessingMode::Postprocessing
+                          : ProcessingMode::Reflow;
     return;
   }
   files.input = io::inputPathOf(program.session, params[expected], program.hostParams[expected]);

@@ -7,20 +7,35 @@ namespace {
 
 struct Known {
   std::string_view name;
-  bool (*set)(config::TextSettings&, std::string_view);
+  bool (*set)(config::Settings&, std::string_view);
   std::string_view values;  // for the message when a value is refused
 };
 
+template <std::optional<bool> config::MailSettings::*field>
+bool setMailSwitch(config::Settings& s, std::string_view value) {
+  return config::setSwitch(s.mail.*field, value);
+}
+
 constexpr Known kKnown[] = {
-    {"encoding", config::setEncoding, "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
-    {"eol", config::setLineEnd, "lf or crlf"},
-    {"ambiguous", config::setAmbiguousWidth, "narrow or wide"},
+    {"encoding", [](config::Settings& s, std::string_view v) { return config::setEncoding(s.text, v); },
+     "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
+    {"eol", [](config::Settings& s, std::string_view v) { return config::setLineEnd(s.text, v); },
+     "lf or crlf"},
+    {"ambiguous",
+     [](config::Settings& s, std::string_view v) { return config::setAmbiguousWidth(s.text, v); },
+     "narrow or wide"},
+    {"quote-blanks", setMailSwitch<&config::MailSettings::quoteBlanks>, "on or off"},
+    {"join", setMailSwitch<&config::MailSettings::joinLines>, "on or off"},
+    {"urls", setMailSwitch<&config::MailSettings::wholeUrls>, "on or off"},
+    {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, "on or off"},
+    {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
+     "legacy or jlreq"},
 };
 
 // Options that take no value: questions (a text instead of a run), the
 // filter modes and --strict.
 bool isFlag(std::string_view name) {
-  for (std::string_view flag : {"help", "version", "pre", "post", "strict"}) {
+  for (std::string_view flag : {"help", "version", "pre", "post", "reflow", "strict"}) {
     if (name == flag) return true;
   }
   return false;
@@ -68,7 +83,7 @@ std::vector<LongOption> takeLongOptions(Program& program) {
       io::printMessage(console, "quillo: unknown option: " + p);
       throw ProgramExit{1};
     }
-    config::TextSettings probe;
+    config::Settings probe;
     if (!k->set(probe, option.value)) {
       io::printMessage(console, "quillo: --" + option.name + " takes " + std::string(k->values));
       throw ProgramExit{1};
@@ -82,7 +97,7 @@ std::vector<LongOption> takeLongOptions(Program& program) {
 
 void applyLongOptions(const std::vector<LongOption>& options, config::Settings& settings) {
   for (const LongOption& option : options) {
-    if (const Known* k = known(option.name)) k->set(settings.text, option.value);
+    if (const Known* k = known(option.name)) k->set(settings, option.value);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/encoding.h"
 #include "platform/host_env.h"
 #include "platform/io_failure.h"
+#include "platform/scratch_file.h"
 #include "postprocess/postprocess.h"
 #include "preprocess/preprocess.h"
 
@@ -49,12 +50,42 @@ Program processProgram(int argc, char** argv) {
   return program;
 }
 
+namespace {
+
+// Both legs of a reflow, through a scratch file that no other process sees.
+bool reflow(Program& program) {
+  std::optional<platform::HostFile> scratch = platform::createScratchFile();
+  if (!scratch) {
+    report(program, "cannot create a scratch file in $TMPDIR or /tmp");
+    return false;
+  }
+  io::RunFiles& files = program.files;
+  files.scratch = &*scratch;
+  files.leg = io::RunFiles::Leg::IntoScratch;
+  preprocess::ReflowTrace trace;
+  if (!preprocess::preprocess(program.session, files, program.settings, &trace)) return false;
+  files.leg = io::RunFiles::Leg::FromScratch;
+  files.scratchOrigins = std::move(trace.origins);
+  // Quote marks come back as the excerpt wrote them: "> > " where its marks
+  // had their blanks.
+  config::Settings settings = program.settings;
+  std::string& refs = settings.format.refs;
+  if (trace.spacedLines * 2 > trace.quotedLines && !refs.empty() && refs.back() != ' ') refs += ' ';
+  bool completed = postprocess::postprocess(program.session, files, settings);
+  files.scratch = nullptr;
+  return completed;
+}
+
+}  // namespace
+
 int runProgram(Program& program) {
   try {
     parseCommandLine(program);
     bool completed = program.mode == ProcessingMode::Preprocessing
                          ? preprocess::preprocess(program.session, program.files, program.settings)
-                         : postprocess::postprocess(program.session, program.files, program.settings);
+                     : program.mode == ProcessingMode::Postprocessing
+                         ? postprocess::postprocess(program.session, program.files, program.settings)
+                         : reflow(program);
     // A mode that could not open its files did nothing: not a success.
     if (!completed) return 3;
     return program.strict && program.session.reports > 0 ? kStrictExit : 0;

@@ -20,7 +20,9 @@ struct ProgramExit {
   int code;
 };
 
-enum class ProcessingMode { Preprocessing, Postprocessing };
+// Reflow: an excerpt of a mail re-filled in place, each line at its depth
+// (pre-processing without the added level, then post-processing).
+enum class ProcessingMode { Preprocessing, Postprocessing, Reflow };
 
 struct Program {
   // params[0] is the program's own path in DOS form; then the arguments.

@@ -3,8 +3,10 @@
 // host holds it. Formed once, at start-up, for whichever mode runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/session.h"
 
@@ -32,6 +34,13 @@ struct RunFiles {
   // "FILE:LINE: warning: MESSAGE" under `reportName`.
   bool filter = false;
   std::string reportName;  // the input as the command line gave it, or "<stdin>"
+  // A reflow is a filter in two legs through a scratch file: pre-processing
+  // writes it, post-processing reads it, and reports name the input line
+  // each scratch line came from.
+  enum class Leg { Whole, IntoScratch, FromScratch };
+  Leg leg = Leg::Whole;
+  const platform::HostFile* scratch = nullptr;
+  std::vector<std::int64_t> scratchOrigins;  // input line of scratch line i + 1
 };
 
 // The input of a filter run: the file named in host bytes (DOS form
@@ -42,7 +51,9 @@ InputPath filterInputOf(const Session& session, const std::string& dosName, cons
 // directory when it lies below it.
 std::string reportPathOf(const Session& session, const std::string& hostPath);
 
-inline bool readsStandardInput(const RunFiles& files) { return files.filter && files.input.hostFile == "-"; }
+inline bool readsStandardInput(const RunFiles& files) {
+  return files.filter && files.leg != RunFiles::Leg::FromScratch && files.input.hostFile == "-";
+}
 
 // The input named by a parameter, in DOS form and in the host's own bytes.
 // A name is never cut: one too long for the host names no file.

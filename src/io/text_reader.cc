@@ -77,6 +77,7 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
 
 TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
                             std::optional<TextEncoding> wanted, TextEncoding plain) {
+  if (!f.block) f.startOffset = platform::tellHost(f.file).value_or(-1);
   bool any = fill(f);
   if (forced) {
     f.encoding = *forced;
@@ -92,6 +93,7 @@ TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
     f.pos += kUtf8Bom.size();
   }
   TextEncoding engine = wanted ? *wanted : engineFor(f.encoding);
+  f.engine = engine;
   if (f.encoding != engine) {
     f.decoder =
         std::make_unique<platform::StreamConverter>(iconvName(engine, true), iconvName(f.encoding, false));
@@ -117,6 +119,17 @@ std::string_view readTextLine(TextReader& f, std::string& scratch) {
                                                              : "?";
   platform::convertAppend(*f.decoder, line, f.decoded, mark, onBad, &f, false);
   return f.decoded;
+}
+
+bool rewindText(TextReader& f) {
+  if (f.startOffset < 0 || !platform::seekHost(f.file, f.startOffset)) return false;
+  f.size = f.pos = 0;
+  f.physicalEnd = f.ctrlZ = false;
+  f.decoder.reset();
+  bool valid = f.validUtf8;
+  settleEncoding(f, f.encoding, f.engine);
+  f.validUtf8 = valid;
+  return true;
 }
 
 std::string_view firstLineEnd(const TextReader& f) {

@@ -31,8 +31,10 @@ struct TextReader {
   std::unique_ptr<platform::StreamConverter> decoder;
   std::string decoded;
   bool intoShiftJis = false;
-  bool validUtf8 = false;        // judged UTF-8 over every byte: no line needs checking
-  bool lineHadBadBytes = false;  // the last readTextLine met bytes that do not convert
+  bool validUtf8 = false;                        // judged UTF-8 over every byte: no line needs checking
+  bool lineHadBadBytes = false;                  // the last readTextLine met bytes that do not convert
+  TextEncoding engine = TextEncoding::ShiftJis;  // what readTextLine gives
+  long long startOffset = -1;                    // where the text began; -1: cannot seek
 };
 
 // Decides the file's encoding before its first line is read: `forced`, or
@@ -43,6 +45,10 @@ struct TextReader {
 // Shift-JIS file and in UTF-8 for any other. Returns the file's encoding.
 TextEncoding settleEncoding(TextReader& file, std::optional<TextEncoding> forced,
                             std::optional<TextEncoding> engine, TextEncoding plain = TextEncoding::ShiftJis);
+
+// Goes back to the first line, to read the text again as settled. False
+// when the file cannot seek.
+bool rewindText(TextReader& file);
 
 // The encoding the program works in for a file in `encoding`.
 inline TextEncoding engineFor(TextEncoding encoding) {

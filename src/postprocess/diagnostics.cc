@@ -7,7 +7,14 @@ namespace quillo::postprocess {
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine) {
   ++run.session.reports;
   if (run.files.filter) {
-    io::printFilterReport(run.session.console, run.reportName, run.state.inputLine, message, outputLine);
+    // A reflow's text is its scratch file: report the line it came from.
+    std::int64_t line = run.state.inputLine;
+    const std::vector<std::int64_t>& origins = run.files.scratchOrigins;
+    if (run.files.leg == io::RunFiles::Leg::FromScratch && line >= 1 &&
+        static_cast<std::size_t>(line) <= origins.size()) {
+      line = origins[static_cast<std::size_t>(line - 1)];
+    }
+    io::printFilterReport(run.session.console, run.reportName, line, message, outputLine);
     return;
   }
   if (!run.model.isUtf8()) {

@@ -1,6 +1,7 @@
 #include "postprocess/filler.h"
 
 #include "postprocess/tokenizer.h"
+#include "postprocess/url_token.h"
 #include "text/strings.h"
 
 namespace quillo::postprocess {
@@ -43,8 +44,18 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
 }
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& f,
-              const KinsokuTables& tables, FillScratch& scratch, LineSink sink) {
+              const KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
   const text::CharModel& model = tables.model;
+  // The next URL: tokens and plain runs stop at its start, and it is one
+  // token. Without one, the line is never cut short.
+  UrlSpan url = wholeUrls ? nextUrlSpan(input, 0, model) : UrlSpan{};
+  auto next = [&](std::size_t& at) {
+    if (at != url.start) return nextToken(input.substr(0, url.start), at, model);
+    Token whole{input.substr(url.start, url.end - url.start), false};
+    at = url.end;
+    url = nextUrlSpan(input, at, model);
+    return whole;
+  };
   std::string& line = scratch.building;
   std::string& held = scratch.held;
   line = prefixes.first;
@@ -63,12 +74,12 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
     for (;;) {
       std::int64_t room = rp - static_cast<std::int64_t>(lineColumns);
       if (held.empty() && room > 0) {
-        PlainRun run = plainRun(input, position, static_cast<std::size_t>(room), tables);
+        PlainRun run = plainRun(input.substr(0, url.start), position, static_cast<std::size_t>(room), tables);
         line.append(input.substr(position, run.end - position));
         lineColumns += run.columns;
         position = run.end;
       }
-      token = nextToken(input, position, model);
+      token = next(position);
       if (token.endOfLine) break;
       tokenColumns = text::columnsOf(token.text, model);
       if (static_cast<std::int64_t>(lineColumns + heldColumns + tokenColumns) > rp) {
@@ -90,7 +101,7 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
     if (held.empty() && inList(tables.lineHead, token)) {
       while (inList(tables.lineHead, token)) {
         lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model);
-        token = nextToken(input, position, model);
+        token = next(position);
       }
       tokenColumns = token.endOfLine ? 0 : text::columnsOf(token.text, model);
     } else if (token.endOfLine) {

@@ -36,6 +36,7 @@ struct PostRun {
       : session(s),
         files(f),
         model(text.model),
+        mail(text.mail),
         format(text.format),
         configured(text.format),
         reportName(f.filter              ? f.reportName
@@ -43,7 +44,8 @@ struct PostRun {
                                          : f.input.fileName) {}
   io::Session& session;
   const io::RunFiles& files;
-  text::CharModel model;              // Shift-JIS, or UTF-8 for every other encoding
+  text::CharModel model;  // Shift-JIS, or UTF-8 for every other encoding
+  config::MailRules mail;
   config::FormatSettings format;      // in force now
   config::FormatSettings configured;  // what "org" restores
   std::string reportName;             // the file that reports name, with state.inputLine

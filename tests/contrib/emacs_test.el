@@ -41,7 +41,7 @@
 (with-temp-buffer
   (insert "> 了解です。\n本文\n")
   (quillo-pre-region (point-min) (point-max))
-  (quillo-test--expect "pre region" "@~2\n 了解です。\n@~1\n本文\n" (buffer-string)))
+  (quillo-test--expect "pre region" "@~2\n了解です。\n@~1\n本文\n" (buffer-string)))
 
 ;; A run that fails changes nothing.
 (with-temp-buffer

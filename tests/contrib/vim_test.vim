@@ -42,7 +42,7 @@ call assert_equal(4, line('.'))
 enew!
 call setline(1, ['> 了解です。', '本文'])
 QuilloPre
-call assert_equal(['@~2', ' 了解です。', '@~1', '本文'], getline(1, '$'))
+call assert_equal(['@~2', '了解です。', '@~1', '本文'], getline(1, '$'))
 
 " Reports of a file run read with Vim's own 'errorformat'.
 set errorformat&

@@ -34,8 +34,8 @@ TEST(Filter, BothModesFromStandardInputOrAFile) {
       {{"--post", "-"}, kReply, kFilled},
       {{"--post", "reply.mpp"}, "", kFilled},
       {{"reply.mpp", "--post"}, "", kFilled},
-      {{"--pre"}, "> 了解です。\n>> 元の文\n", "@~2\n 了解です。\n@~3\n 元の文\n"},
-      {{"--pre", "mail.txt"}, "", "@~2\n 了解です。\n@~3\n 元の文\n"},
+      {{"--pre"}, "> 了解です。\n>> 元の文\n", "@~2\n了解です。\n@~3\n元の文\n"},
+      {{"--pre", "mail.txt"}, "", "@~2\n了解です。\n@~3\n元の文\n"},
       // The mode is the option's, whatever the extension says.
       {{"--post", "mail.txt"}, "", "> 了解です。\n>> 元の文\n"},
       // A Shift-JIS text keeps its own line ends too.
@@ -57,14 +57,18 @@ TEST(Filter, BothModesFromStandardInputOrAFile) {
   }
 }
 
-// The same text gives the same mail as the file mode writes.
+// The same text gives the same mail as the file mode writes with the
+// settings a filter starts with.
 TEST(Filter, SameMailAsTheFileMode) {
   Workspace ws;
   std::string reply = sj("@setv(rp,30)\r\n@~2\r\n") +
                       crlf({sj("これは引用された段落です。長いので折り返されます。"), sj("@~1"), "@sep(-)",
                             sj("@ind(+)"), sj("・項目"), "@nop", "  keep  ", "@nop"});
   ws.write("reply.mpp", reply);
-  ASSERT_EQ(runInProcess(ws.dir, {"reply.mpp"}).code, 0);
+  ASSERT_EQ(runInProcess(ws.dir, {"--quote-blanks", "--join", "--urls", "--signature", "--kinsoku=jlreq",
+                                  "--eol=crlf", "reply.mpp"})
+                .code,
+            0);
   testing::RunResult r = runFilter(ws.dir, {"--post"}, reply);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, ws.read("reply.txt"));

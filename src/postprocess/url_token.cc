@@ -1,0 +1,92 @@
+#include "postprocess/url_token.h"
+
+#include "text/sjis.h"
+
+namespace quillo::postprocess {
+namespace {
+
+bool isAlnum(unsigned char c) { return text::isUpperLetter(c) || text::isLowerLetter(c) || text::isDigit(c); }
+bool isLocalByte(unsigned char c) {
+  return isAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+bool isDomainByte(unsigned char c) { return isAlnum(c) || c == '.' || c == '-'; }
+bool isUrlByte(unsigned char c) { return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (lower(s[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The end of a URL beginning at `start`, or `start` when none does.
+std::size_t urlEnd(std::string_view line, std::size_t start) {
+  std::string_view rest = line.substr(start);
+  std::size_t scheme = 0;
+  for (std::string_view s : {"http://", "https://", "ftp://", "mailto:", "www."}) {
+    if (startsWithNoCase(rest, s)) scheme = s.size();
+  }
+  if (scheme == 0) return start;
+  std::size_t end = start + scheme;
+  int parens = 0, brackets = 0;
+  for (; end < line.size(); ++end) {
+    auto c = static_cast<unsigned char>(line[end]);
+    if (!isUrlByte(c)) break;
+    if (c == '(') ++parens;
+    if (c == '[') ++brackets;
+    if ((c == ')' && --parens < 0) || (c == ']' && --brackets < 0)) break;
+  }
+  while (end > start + scheme && std::string_view(".,;:!?'").find(line[end - 1]) != std::string_view::npos)
+    --end;
+  return end > start + scheme ? end : start;
+}
+
+// The end of a mail address whose local part begins at `start`, or
+// `start` when none does; `runEnd` is where the local part's bytes end.
+std::size_t addressEnd(std::string_view line, std::size_t start, std::size_t& runEnd) {
+  std::size_t at = start;
+  while (at < line.size() && isLocalByte(static_cast<unsigned char>(line[at]))) ++at;
+  runEnd = at;
+  if (at == start || at >= line.size() || line[at] != '@') return start;
+  std::size_t end = at + 1;
+  while (end < line.size() && isDomainByte(static_cast<unsigned char>(line[end]))) ++end;
+  while (end > at + 1 && (line[end - 1] == '.' || line[end - 1] == '-')) --end;
+  std::string_view domain = line.substr(at + 1, end - at - 1);
+  std::size_t dot = domain.find('.');
+  if (dot == std::string_view::npos || dot == 0) return start;
+  return end;
+}
+
+}  // namespace
+
+UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const text::CharModel& model) {
+  const std::size_t n = line.size();
+  bool afterWord = false;  // the byte before is a letter or digit
+  for (std::size_t i = from; i < n;) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x80) {
+      i = model.isUtf8() ? i + 1 : i + (text::isLeadByte(c) && i + 1 < n ? 2 : 1);
+      afterWord = false;
+      continue;
+    }
+    if (!afterWord && isLocalByte(c)) {
+      std::size_t end = urlEnd(line, i);
+      if (end != i) return {i, end};
+      std::size_t runEnd;
+      end = addressEnd(line, i, runEnd);
+      if (end != i) return {i, end};
+      // No URL or address begins inside this run of address bytes.
+      i = runEnd;
+      afterWord = runEnd > 0 && isAlnum(static_cast<unsigned char>(line[runEnd - 1]));
+      continue;
+    }
+    afterWord = isAlnum(c);
+    ++i;
+  }
+  return {};
+}
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,83 @@
+#include "preprocess/line_joining.h"
+
+#include <algorithm>
+#include <span>
+
+namespace quillo::preprocess {
+namespace {
+
+constexpr std::size_t kWidestWrap = 80;
+constexpr std::size_t kNarrowestWrap = 40;
+constexpr std::size_t kWrapSlack = 10;
+
+// List markers, as UTF-8 and as Shift-JIS: ・ ● ○ ■ ※.
+constexpr std::string_view kMarkersUtf8[] = {"・", "●", "○", "■", "※"};
+constexpr std::string_view kMarkersSjis[] = {"\x81\x45", "\x81\x9C", "\x81\x9B", "\x81\xA1", "\x81\xA6"};
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool startsList(std::string_view text, const text::CharModel& model) {
+  unsigned char c = static_cast<unsigned char>(text[0]);
+  if ((c == '-' || c == '*' || c == '+') && (text.size() == 1 || text[1] == ' ' || text[1] == '\t'))
+    return true;
+  if (isDigit(c)) {
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i < text.size() && (text[i] == '.' || text[i] == ')');
+  }
+  for (std::string_view marker : model.isUtf8() ? std::span(kMarkersUtf8) : std::span(kMarkersSjis)) {
+    if (text.starts_with(marker)) return true;
+  }
+  return false;
+}
+
+// A character that takes one column and is no half-width katakana: the
+// characters of a Latin-script sentence.
+bool isNarrow(std::string_view c, const text::CharModel& model) {
+  if (c.empty()) return false;
+  auto lead = static_cast<unsigned char>(c[0]);
+  if (!model.isUtf8()) return lead < 0x80;
+  return lead < 0x80 ||
+         (text::columnsOf(c, model) == 1 && !c.starts_with("\xEF\xBD") && !c.starts_with("\xEF\xBE"));
+}
+
+std::string_view lastChar(std::string_view s, const text::CharModel& model) {
+  std::size_t position = 0;
+  std::string_view last;
+  for (std::string_view c; !(c = text::nextChar(s, position, model)).empty();) last = c;
+  return last;
+}
+
+}  // namespace
+
+void noteWidth(WrapWidths& widths, std::size_t depth, std::size_t columns) {
+  if (columns > kWidestWrap) return;
+  std::size_t& widest = widths.widest[depth];
+  widest = std::max(widest, columns);
+}
+
+bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
+           const text::CharModel& model) {
+  if (first.depth != next.depth || first.text.empty() || next.text.empty()) return false;
+  auto found = widths.widest.find(first.depth);
+  if (found == widths.widest.end() || found->second < kNarrowestWrap) return false;
+  if (first.columns + kWrapSlack < found->second) return false;
+  if (first.text.find('\t') != std::string_view::npos || next.text.find('\t') != std::string_view::npos) {
+    return false;
+  }
+  char c = next.text[0];
+  if (c == ' ' || c == '@' || c == '|' || isSignatureSeparator(next.text) ||
+      isSignatureSeparator(first.text)) {
+    return false;
+  }
+  return !startsList(next.text, model);
+}
+
+std::string_view seamBetween(std::string_view line, std::string_view next, const text::CharModel& model) {
+  if (line.empty() || line.back() == ' ') return {};
+  std::size_t position = 0;
+  std::string_view first = text::nextChar(next, position, model);
+  return isNarrow(lastChar(line, model), model) && isNarrow(first, model) ? " " : "";
+}
+
+}  // namespace quillo::preprocess

@@ -1,0 +1,47 @@
+// Joining the lines a sender wrapped into the paragraph they came from. A
+// line joins the next when both are at the same depth and not empty, the
+// first is at least the widest line at that depth less 10 columns, and the
+// next does not begin with a blank, a TAB, "@", "|", a list marker (・ ● ○
+// ■ ※ - * +, or a number followed by "." or ")") or a signature separator.
+// Only lines of at most 80 columns count as the widest (no sender wraps
+// wider), and a depth whose widest line is under 40 columns was not
+// wrapped at all. A line holding a TAB never joins, and nothing joins
+// after a signature separator until the depth changes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+
+#include "text/char_model.h"
+
+namespace quillo::preprocess {
+
+struct WrapWidths {
+  std::unordered_map<std::size_t, std::size_t> widest;  // by depth
+};
+
+// Takes a line of the mail into the widths: its depth and the columns of
+// the whole line.
+void noteWidth(WrapWidths& widths, std::size_t depth, std::size_t columns);
+
+// One line as joining sees it: its depth, its text after the quote marks
+// and the columns of the whole line.
+struct JoinLine {
+  std::size_t depth;
+  std::string_view text;
+  std::size_t columns;
+};
+
+bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
+           const text::CharModel& model);
+
+// "-- " (or "--"), the line a signature starts after.
+inline bool isSignatureSeparator(std::string_view text) { return text == "-- " || text == "--"; }
+
+// What goes between a line and the next one joined to it: one blank
+// between two narrow characters (an English sentence), nothing where
+// either is wide or after a blank.
+std::string_view seamBetween(std::string_view line, std::string_view next, const text::CharModel& model);
+
+}  // namespace quillo::preprocess
