@@ -2,6 +2,8 @@
 
 ;;; Commentary:
 ;; Region commands over the quillo filters:
+;;   M-x quillo-reflow-region  re-fill the region of a mail being written,
+;;                             each line at its quoting depth
 ;;   M-x quillo-post-region  post-process the region (a reply text into mail)
 ;;   M-x quillo-pre-region   pre-process it (a received mail into a reply text)
 ;; The region is replaced by the result; quillo's reports go to the
@@ -71,7 +73,8 @@ USE-OUTPUT-LINE), and names SOURCE."
                            status))))
           (let ((first (line-number-at-pos start)))
             (quillo--reports errors source first
-                             (+ first (max 0 (1- (length (split-string text "\n" t))))) (equal mode "--post")))
+                             (+ first (max 0 (1- (length (split-string text "\n" t)))))
+                             (not (equal mode "--pre"))))
           (if (not (eql status 0))
               (error "quillo %s failed (exit status %s); see *quillo*" mode status)
             (save-excursion
@@ -80,6 +83,12 @@ USE-OUTPUT-LINE), and names SOURCE."
               (insert text)))
           status)
       (delete-file errors))))
+
+;;;###autoload
+(defun quillo-reflow-region (start end)
+  "Re-fill the region from START to END with quillo, keeping each line's depth."
+  (interactive "r")
+  (quillo--filter "--reflow" start end))
 
 ;;;###autoload
 (defun quillo-post-region (start end)

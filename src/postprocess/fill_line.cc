@@ -27,17 +27,17 @@ void fillLine(PostRun& run) {
   setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
                   s.itemCounters[s.indentLevel]);
   std::string_view line = run.line;
-  if (run.mail.signatureBlank && line == "-- ") {
-    // A signature separator keeps the blank that makes it one.
-    writeOutputLine(run, run.prefixes.first + "-- ");
-    s.numbering = false;
-    return;
-  }
   // The blank a quote mark had is the prefix's now, so that every line of
   // the paragraph starts alike; more than one is indentation, and stays.
   if (run.mail.quoteBlanks && s.quoteLevel != 0 && line.size() >= 1 && line[0] == ' ' &&
       (line.size() == 1 || line[1] != ' ')) {
     line.remove_prefix(1);
+  }
+  if (run.mail.signatureBlank && line == "-- ") {
+    // A signature separator keeps the blank that makes it one.
+    writeOutputLine(run, run.prefixes.first + "-- ");
+    s.numbering = false;
+    return;
   }
   fillText(line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&run, writeFilled},
            run.mail.wholeUrls);

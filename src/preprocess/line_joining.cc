@@ -56,12 +56,30 @@ void noteWidth(WrapWidths& widths, std::size_t depth, std::size_t columns) {
   widest = std::max(widest, columns);
 }
 
+// The columns of the first word of `text`: its narrow characters up to a
+// blank, or its first wide character.
+std::size_t firstWordColumns(std::string_view text, const text::CharModel& model) {
+  std::size_t position = 0;
+  std::size_t columns = 0;
+  for (std::string_view c; !(c = text::nextChar(text, position, model)).empty() && c != " ";) {
+    if (!isNarrow(c, model)) return columns == 0 ? text::columnsOf(c, model) : columns;
+    columns += 1;
+  }
+  return columns;
+}
+
 bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
            const text::CharModel& model) {
   if (first.depth != next.depth || first.text.empty() || next.text.empty()) return false;
   auto found = widths.widest.find(first.depth);
   if (found == widths.widest.end() || found->second < kNarrowestWrap) return false;
-  if (first.columns + kWrapSlack < found->second) return false;
+  // Wrapped: near the widest, or the next line's first word would not have
+  // fitted behind it.
+  std::size_t widest = found->second;
+  if (first.columns + kWrapSlack < widest &&
+      first.columns + 1 + firstWordColumns(next.text, model) <= widest) {
+    return false;
+  }
   if (first.text.find('\t') != std::string_view::npos || next.text.find('\t') != std::string_view::npos) {
     return false;
   }

@@ -1,8 +1,10 @@
 // Joining the lines a sender wrapped into the paragraph they came from. A
 // line joins the next when both are at the same depth and not empty, the
-// first is at least the widest line at that depth less 10 columns, and the
-// next does not begin with a blank, a TAB, "@", "|", a list marker (・ ● ○
-// ■ ※ - * +, or a number followed by "." or ")") or a signature separator.
+// first is at least the widest line at that depth less 10 columns (or the
+// next line's first word would not have fitted behind it within the
+// widest), and the next does not begin with a blank, a TAB, "@", "|", a
+// list marker (・ ● ○ ■ ※ - * +, or a number followed by "." or ")") or a
+// signature separator.
 // Only lines of at most 80 columns count as the widest (no sender wraps
 // wider), and a depth whose widest line is under 40 columns was not
 // wrapped at all. A line holding a TAB never joins, and nothing joins

@@ -37,6 +37,14 @@
   (kill-buffer)
   (delete-file file))
 
+;; A quoted paragraph another mailer wrapped is re-filled at its depth.
+(with-temp-buffer
+  (insert "> > quoted twice and wrapped by another mailer at a narrow\n> > column, in English.\n")
+  (quillo-reflow-region (point-min) (point-max))
+  (quillo-test--expect "reflow region"
+                       "> > quoted twice and wrapped by another mailer at a narrow column, in\n> > English.\n"
+                       (buffer-string)))
+
 ;; Pre-processing a received mail.
 (with-temp-buffer
   (insert "> 了解です。\n本文\n")

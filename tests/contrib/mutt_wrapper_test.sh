@@ -24,6 +24,11 @@ expected=$(printf 'From: a@example.jp\nSubject: Re: 会議\n\nこんにちは。
   "${long:0:35}" "${long:35:35}" "${long:70}")
 [ "$(cat "$work/msg")" = "$expected" ] || fail "filled message: $(cat "$work/msg")"
 
+# The quoted mail mutt put in is re-filled at its depth, with no comb.
+printf '> > %s\n> > %s\n\n' "${long:0:30}" "${long:30:3}。" > "$work/quoted"
+QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/quoted"
+[ "$(cat "$work/quoted")" = "$(printf '> > %s\n' "${long:0:33}。")" ] || fail "quoted: $(cat "$work/quoted")"
+
 # A signature stays as written, however long its lines; no headers.
 printf '本文\n-- \n%s\n' "$long" > "$work/sig"
 QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/sig"

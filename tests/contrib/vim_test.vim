@@ -9,12 +9,24 @@ let s:long = repeat('あいうえおかきくけこ', 8) . '。'
 " gq in a mail buffer fills at 71 columns with kinsoku.
 enew
 setlocal filetype=mail
-call assert_match('--post', &l:formatprg)
+call assert_match('--reflow', &l:formatprg)
 call setline(1, [s:long, '', 'short line'])
 normal! gggqG
 let s:five = repeat('あいうえおかきくけこ', 3) . 'あいうえお'
 call assert_equal([s:five, 'かきくけこ' . repeat('あいうえおかきくけこ', 3), 'あいうえおかきくけこ。', '',
       \ 'short line'], getline(1, '$'))
+
+" gq on a quoted paragraph a mailer wrapped re-fills it at its depth, the
+" quote marks as the mail wrote them, without the comb of a one-character
+" tail.
+enew!
+setlocal filetype=mail
+call setline(1, ['> ' . repeat('あいうえおかきくけこ', 3), '> あいう。', '',
+      \ '> > quoted twice and wrapped by another mailer at a narrow', '> > column, in English.'])
+normal! gggqG
+call assert_equal(['> ' . repeat('あいうえおかきくけこ', 3) . 'あいう。', '',
+      \ '> > quoted twice and wrapped by another mailer at a narrow column, in', '> > English.'],
+      \ getline(1, '$'))
 
 " A range is post-processed in place; its reports fill the quickfix list,
 " at the buffer's lines.

@@ -1,14 +1,17 @@
 " quillo for Vim: fill Japanese mail with kinsoku and jump to what quillo
 " reports.
 "
-"   :[range]QuilloPost  post-process the lines (default: the whole buffer)
+"   :[range]QuilloReflow  re-fill the lines of a mail in place, each at its
+"                         quoting depth (default: the whole buffer)
+"   :[range]QuilloPost  post-process the lines (a reply text into mail)
 "   :[range]QuilloPre   pre-process them (a received mail into a reply text)
 "   :QuilloCheck        post-process the buffer without changing it and put
 "                       the reports into the quickfix list
 "
 " The range commands put their reports into the quickfix list too (:cn,
-" :copen). In mail buffers 'formatprg' is quillo --post, so gq fills the
-" lines it moves over; set g:quillo_no_formatprg to leave it alone.
+" :copen). In mail buffers 'formatprg' is quillo --reflow, so gq re-fills
+" the lines it moves over, quoted or not; set g:quillo_no_formatprg to leave
+" it alone.
 " g:quillo_program names the program (default "quillo").
 if exists('g:loaded_quillo')
   finish
@@ -33,7 +36,7 @@ function! s:run(args, first, last) abort
 endfunction
 
 " The reports as quickfix items: "<stdin>:N: warning: ..." is line N of
-" the range (or, after a post-processing run, the output line it names),
+" the range (or, after a run that fills, the output line it names),
 " and no further than lastLine.
 function! s:items(reports, first, lastLine, useOutputLine) abort
   let items = []
@@ -80,7 +83,7 @@ function! s:filter(args, first, last) abort
   call append(a:last, out)
   silent execute a:first . ',' . a:last . 'delete _'
   call winrestview(view)
-  call s:report(s:items(reports, a:first, a:first + len(out) - 1, a:args =~# '--post'))
+  call s:report(s:items(reports, a:first, a:first + len(out) - 1, a:args !~# '--pre'))
 endfunction
 
 function! s:check() abort
@@ -88,6 +91,7 @@ function! s:check() abort
   call s:report(s:items(reports, 1, line('$'), 0))
 endfunction
 
+command! -range=% -bar QuilloReflow call s:filter('--reflow', <line1>, <line2>)
 command! -range=% -bar QuilloPost call s:filter('--post', <line1>, <line2>)
 command! -range=% -bar QuilloPre call s:filter('--pre', <line1>, <line2>)
 command! -bar QuilloCheck call s:check()
@@ -97,7 +101,7 @@ function! s:mail() abort
     return
   endif
   " Reports would land in the text: gq leaves them to :QuilloCheck.
-  let &l:formatprg = s:program() . ' --post 2>/dev/null'
+  let &l:formatprg = s:program() . ' --reflow 2>/dev/null'
 endfunction
 
 augroup quillo

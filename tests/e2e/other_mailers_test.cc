@@ -1,0 +1,224 @@
+// Mail as other mailers quote it, through both modes, with and without the
+// settings for it: the reply text and the sent mail in full. The file
+// modes keep every setting off unless asked; the filters start with all on.
+#include <gtest/gtest.h>
+
+#include "support/sjis.h"
+#include "support/workspace.h"
+
+namespace quillo {
+namespace {
+
+using testing::crlf;
+using testing::runFilter;
+using testing::runInProcess;
+using testing::sj;
+using testing::Workspace;
+
+const std::string kMutt =
+    "山田さん\n"
+    "\n"
+    "> > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+    "> > は前日までにお送りします。\n"
+    "> 承知しました。\n"
+    ">\n"
+    "> -- \n"
+    "> 佐藤\n";
+const std::string kCompact =
+    ">> 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+    ">> は前日までにお送りします。\n"
+    "> 承知しました。\n";
+const std::string kMixed =
+    "> > 一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ\n"
+    ">> 続きます。三行目は\n"
+    "> >空白なしで続きます。\n";
+const std::string kOutlook =
+    "| 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+    "| は前日までにお送りします。\n";
+
+// The quoted paragraph, joined, as each filter's reply text has it.
+const std::string kJoined =
+    "来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料は前日までにお送りします。";
+
+struct Case {
+  std::string name;
+  bool filter;
+  std::string mail;
+  std::vector<std::string> preArgs;
+  std::string reply;
+  std::vector<std::string> postArgs;
+  std::string sent;
+};
+
+TEST(OtherMailers, QuotedMailsThroughBothModes) {
+  Workspace ws;
+  ws.write("bar.dat", sj("引用文字=|\r\n"));
+  const Case cases[] = {
+      {"mutt, filters",
+       true,
+       kMutt,
+       {"--pre"},
+       "@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
+       {"--post"},
+       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
+       ">>>料は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+      {"mutt, filters without joining",
+       true,
+       kMutt,
+       {"--pre", "--join=off"},
+       "@~1\n山田さん\n\n@~3\n来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+       "は前日までにお送りします。\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
+       {"--post"},
+       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
+       ">>>料\n>>>は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+      {"mutt, file mode settings off",
+       false,
+       kMutt,
+       {},
+       "@~1\n山田さん\n\n@~2\n > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+       " > は前日までにお送りします。\n 承知しました。\n\n@~2\n -- \n 佐藤\n",
+       {},
+       ">山田さん\n>\n>> > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。\n"
+       ">>資料\n>> > は前日までにお送りします。\n>> 承知しました。\n>>\n>> --\n>> 佐藤\n"},
+      {"mutt, file mode settings on",
+       false,
+       kMutt,
+       {"--quote-blanks", "--join"},
+       "@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
+       {"--quote-blanks", "--signature"},
+       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
+       ">>>料は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+      {">> style",
+       true,
+       kCompact,
+       {"--pre"},
+       "@~3\n" + kJoined + "\n@~2\n承知しました。\n",
+       {"--post"},
+       ">>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
+       ">>>料は前日までにお送りします。\n>>承知しました。\n"},
+      {"mixed",
+       true,
+       kMixed,
+       {"--pre"},
+       "@~3\n一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続きます。三行目は\n"
+       "空白なしで続きます。\n",
+       {"--post"},
+       ">>>一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続\n>>>きます。三行目は\n"
+       ">>>空白なしで続きます。\n"},
+      {"Outlook style through refs",
+       true,
+       kOutlook,
+       {"-fbar.dat", "--pre"},
+       "@~2\n" + kJoined + "\n",
+       {"-fbar.dat", "--post"},
+       "||来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n||料は前日までにお送りします。\n"},
+  };
+  for (const Case& c : cases) {
+    std::string reply;
+    std::string sent;
+    if (!c.filter) {
+      // The file modes, with whatever settings the case asks for.
+      ws.write("mail.txt", c.mail);
+      std::vector<std::string> pre = c.preArgs;
+      pre.push_back("mail.txt");
+      ASSERT_EQ(runInProcess(ws.dir, pre).code, 0) << c.name;
+      reply = ws.read("mail.out");
+      ws.write("reply.mpp", reply);
+      std::vector<std::string> post = c.postArgs;
+      post.push_back("reply.mpp");
+      ASSERT_EQ(runInProcess(ws.dir, post).code, 0) << c.name;
+      sent = ws.read("reply.txt");
+    } else {
+      reply = runFilter(ws.dir, c.preArgs, c.mail).out;
+      sent = runFilter(ws.dir, c.postArgs, reply).out;
+    }
+    EXPECT_EQ(reply, c.reply) << c.name;
+    EXPECT_EQ(sent, c.sent) << c.name;
+  }
+}
+
+TEST(OtherMailers, ReflowKeepsEachLineAtItsDepth) {
+  Workspace ws;
+  struct Reflow {
+    std::string name;
+    std::string excerpt;
+    std::string out;
+  } cases[] = {
+      {"mutt marks come back as they were",
+       "> > quoted twice and wrapped by another mailer at a narrow\n> > column, in English.\n",
+       "> > quoted twice and wrapped by another mailer at a narrow column, in\n> > English.\n"},
+      {">> marks too", ">>quoted twice and wrapped by another mailer at a narrow\n>>column, in English.\n",
+       ">>quoted twice and wrapped by another mailer at a narrow column, in\n>>English.\n"},
+      // The first line's depth does not leak into the paragraphs after it.
+      {"depths in turn",
+       "> 引用された一行目です。これは長い段落の始まりで、送り手が\n> 六十桁ほどで折り返しました。\n"
+       "ここは自分の返事です。\n> > さらに深い引用です。\n",
+       "> 引用された一行目です。これは長い段落の始まりで、送り手が六十桁ほどで\n> 折り返しました。\n"
+       "ここは自分の返事です。\n> > さらに深い引用です。\n"},
+      {"a sender's line that looks like a directive stays text", "> @incn(/etc/passwd)\n@~5\n",
+       "> @incn(/etc/passwd)\n@~5\n"},
+      {"signature and blank lines", "本文です。\n\n-- \n佐藤\n", "本文です。\n\n-- \n佐藤\n"},
+  };
+  for (const Reflow& c : cases) {
+    testing::RunResult r = runFilter(ws.dir, {"--reflow"}, c.excerpt);
+    EXPECT_EQ(r.code, 0) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+  }
+  // Reports name the excerpt's own lines.
+  testing::RunResult report =
+      runFilter(ws.dir, {"--reflow"}, "first\n> " + std::string(90, 'x') + "\nlast\n");
+  EXPECT_EQ(report.err,
+            "<stdin>:2: warning: (warning) 改行が許容範囲より短いです (output line 2)\n"
+            "<stdin>:2: warning: 行長が許容範囲を超えました (output line 3)\n");
+  EXPECT_EQ(ws.list(), std::vector<std::string>{});
+}
+
+TEST(OtherMailers, SettingsFromEveryPlace) {
+  Workspace ws;
+  const std::string mail =
+      "> > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+      "> > は前日までにお送りします。\n";
+  const std::string joined = "@~3\n" + kJoined + "\n";
+  ws.write("on.dat", sj("引用空白=on\r\n行連結=on\r\n"));
+  ws.write("on.ini", "QuoteBlanks=yes\nJoinLines=1\n");
+  ws.write("off.ini", "QuoteBlanks=off\nJoinLines=off\n");
+  ws.write("mail.txt", mail);
+  for (const char* option : {"-fon.dat", "-ini:on.ini"}) {
+    ASSERT_EQ(runInProcess(ws.dir, {option, "mail.txt"}).code, 0);
+    EXPECT_EQ(ws.read("mail.out"), joined) << option;
+  }
+  // A filter's settings are on until the configuration or an option says otherwise.
+  EXPECT_EQ(
+      runFilter(ws.dir, {"-ini:off.ini", "--pre"}, mail).out,
+      "@~2\n > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n > は前日までにお送りします。\n");
+  EXPECT_EQ(runFilter(ws.dir, {"-ini:off.ini", "--pre", "--join", "--quote-blanks=on"}, mail).out, joined);
+  for (const char* bad : {"--join=maybe", "--kinsoku=strict", "--urls=2"}) {
+    EXPECT_EQ(runFilter(ws.dir, {bad, "--pre"}, mail).code, 1) << bad;
+  }
+}
+
+TEST(OtherMailers, KinsokuPresets) {
+  Workspace ws;
+  // ！ and 々 may begin a line under the built-in lists, not under jlreq.
+  std::string line = "@setv(rp,10)\nあいうえ！！かきくけ人々\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--post", "--kinsoku=legacy"}, "あいうえ！\n！かきくけ\n人々\n"},
+      {{"--post"}, "あいうえ！！\nかきくけ人々\n"},
+      {{"--post", "--kinsoku=jlreq"}, "あいうえ！！\nかきくけ人々\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(runFilter(ws.dir, c.args, line).out, c.out);
+  // The same in Shift-JIS, where the characters it cannot hold are left
+  // out of the lists; a list of the configuration's own takes the preset's place.
+  ws.write("r.mpp", sj("@setv(rp,10)\r\nあいうえ！！かきくけ人々\r\n"));
+  ASSERT_EQ(runInProcess(ws.dir, {"--kinsoku=jlreq", "r.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("r.txt"), crlf({sj("あいうえ！！"), sj("かきくけ人々")}));
+  ws.write("own.ini", "Kinsoku=jlreq\nLineHeaderBoundary=x\n");
+  ASSERT_EQ(runInProcess(ws.dir, {"-ini:own.ini", "r.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("r.txt"), crlf({sj("あいうえ！"), sj("！かきくけ"), sj("人々")}));
+}
+
+}  // namespace
+}  // namespace quillo
