@@ -15,6 +15,8 @@ _quillo() {
     --encoding) values="auto shift_jis utf-8 iso-2022-jp euc-jp" ;;
     --eol) values="lf crlf" ;;
     --ambiguous) values="narrow wide" ;;
+    --quote-blanks | --join | --urls | --signature) values="on off" ;;
+    --kinsoku) values="legacy jlreq" ;;
   esac
   if [[ -n $option ]]; then
     COMPREPLY=($(compgen -W "$values" -- "$cur"))
@@ -22,7 +24,8 @@ _quillo() {
   fi
   case $cur in
     --*)
-      COMPREPLY=($(compgen -W "--pre --post --strict --encoding= --eol= --ambiguous= --help --version --" -- "$cur"))
+      COMPREPLY=($(compgen -W "--pre --post --reflow --strict --encoding= --eol= --ambiguous= --quote-blanks
+        --join --urls --signature --kinsoku= --help --version --" -- "$cur"))
       [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
       ;;
     -f*)

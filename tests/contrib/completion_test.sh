@@ -20,6 +20,8 @@ complete_words() {
   echo "${COMPREPLY[*]}"
 }
 [ "$(complete_words quillo --p)" = "--pre --post" ] || fail "--p: $(complete_words quillo --p)"
+[ "$(complete_words quillo --kinsoku = j)" = "jlreq" ] || fail "--kinsoku = j"
+[ "$(complete_words quillo --join=o)" = "on off" ] || fail "--join=o"
 [ "$(complete_words quillo --enc)" = "--encoding=" ] || fail "--enc"
 [ "$(complete_words quillo --encoding = u)" = "utf-8" ] || fail "--encoding = u"
 [ "$(complete_words quillo --eol =)" = "lf crlf" ] || fail "--eol ="
