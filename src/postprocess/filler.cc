@@ -1,8 +1,8 @@
 #include "postprocess/filler.h"
 
 #include "postprocess/tokenizer.h"
-#include "postprocess/url_token.h"
 #include "text/strings.h"
+#include "text/url_span.h"
 
 namespace quillo::postprocess {
 namespace {
@@ -48,12 +48,12 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
   const text::CharModel& model = tables.model;
   // The next URL: tokens and plain runs stop at its start, and it is one
   // token. Without one, the line is never cut short.
-  UrlSpan url = wholeUrls ? nextUrlSpan(input, 0, model) : UrlSpan{};
+  text::UrlSpan url = wholeUrls ? text::nextUrlSpan(input, 0, model) : text::UrlSpan{};
   auto next = [&](std::size_t& at) {
     if (at != url.start) return nextToken(input.substr(0, url.start), at, model);
     Token whole{input.substr(url.start, url.end - url.start), false};
     at = url.end;
-    url = nextUrlSpan(input, at, model);
+    url = text::nextUrlSpan(input, at, model);
     return whole;
   };
   std::string& line = scratch.building;

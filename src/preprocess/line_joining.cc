@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "text/url_span.h"
+#include "text/utf8_text.h"
+
 namespace quillo::preprocess {
 namespace {
 
@@ -31,14 +34,12 @@ bool startsList(std::string_view text, const text::CharModel& model) {
   return false;
 }
 
-// A character that takes one column and is no half-width katakana: the
-// characters of a Latin-script sentence.
+// A character of a Latin-script sentence, whose words blanks separate:
+// ASCII, or a Latin letter that is not full-width (café).
 bool isNarrow(std::string_view c, const text::CharModel& model) {
   if (c.empty()) return false;
-  auto lead = static_cast<unsigned char>(c[0]);
-  if (!model.isUtf8()) return lead < 0x80;
-  return lead < 0x80 ||
-         (text::columnsOf(c, model) == 1 && !c.starts_with("\xEF\xBD") && !c.starts_with("\xEF\xBE"));
+  if (static_cast<unsigned char>(c[0]) < 0x80) return true;
+  return model.isUtf8() && text::isLatinLetter(c);
 }
 
 std::string_view lastChar(std::string_view s, const text::CharModel& model) {
@@ -91,8 +92,19 @@ bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next
   return !startsList(next.text, model);
 }
 
+// Whether a URL or mail address ends `line`.
+bool endsInUrl(std::string_view line, const text::CharModel& model) {
+  for (text::UrlSpan span = text::nextUrlSpan(line, 0, model); span.start != std::string_view::npos;
+       span = text::nextUrlSpan(line, span.end, model)) {
+    if (span.end == line.size()) return true;
+  }
+  return false;
+}
+
 std::string_view seamBetween(std::string_view line, std::string_view next, const text::CharModel& model) {
   if (line.empty() || line.back() == ' ') return {};
+  // A URL keeps a blank on either side, or it would run into the text.
+  if (text::nextUrlSpan(next, 0, model).start == 0 || endsInUrl(line, model)) return " ";
   std::size_t position = 0;
   std::string_view first = text::nextChar(next, position, model);
   return isNarrow(lastChar(line, model), model) && isNarrow(first, model) ? " " : "";

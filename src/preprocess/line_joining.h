@@ -42,8 +42,8 @@ bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next
 inline bool isSignatureSeparator(std::string_view text) { return text == "-- " || text == "--"; }
 
 // What goes between a line and the next one joined to it: one blank
-// between two narrow characters (an English sentence), nothing where
-// either is wide or after a blank.
+// between two narrow characters (an English sentence) and beside a URL or
+// mail address, nothing where either is wide or after a blank.
 std::string_view seamBetween(std::string_view line, std::string_view next, const text::CharModel& model);
 
 }  // namespace quillo::preprocess

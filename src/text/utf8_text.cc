@@ -143,6 +143,16 @@ bool isWordLetter(std::string_view s, std::size_t at, std::size_t end) {
   return c.valid && end > at && (codePointInfo(c.value) & kLetter) != 0;
 }
 
+bool isLatinLetter(std::string_view s) {
+  CodePoint c = decodeUtf8(s, 0);
+  if (!c.valid) return false;
+  auto cp = static_cast<UChar32>(c.value);
+  UErrorCode status = U_ZERO_ERROR;
+  int width = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
+  return u_isUAlphabetic(cp) && uscript_getScript(cp, &status) == USCRIPT_LATIN && width != U_EA_FULLWIDTH &&
+         width != U_EA_WIDE;
+}
+
 bool isHalfWidthKatakana(char32_t cp) { return cp >= 0xFF61 && cp <= 0xFF9F; }
 
 }  // namespace quillo::text

@@ -87,6 +87,11 @@ std::size_t displayWidth(std::string_view s, AmbiguousWidth ambiguous);
 // (café, naïve, Größe), with the marks on it.
 bool isWordLetter(std::string_view s, std::size_t at, std::size_t end);
 
+// Whether the character at the start of `s` is a Latin letter that is not
+// full-width, whatever its columns: a letter of a sentence whose words
+// blanks separate.
+bool isLatinLetter(std::string_view s);
+
 // Half-width katakana (U+FF61 to U+FF9F), each one column and one token of
 // its own, as in Shift-JIS, sound marks included.
 bool isHalfWidthKatakana(char32_t cp);

@@ -1,7 +1,5 @@
-// URLs and mail addresses: where they begin and end, and filling that keeps
-// them whole wherever they fall around the break column.
-#include "postprocess/url_token.h"
-
+// Filling with URLs and mail addresses kept whole, wherever they fall
+// around the break column.
 #include <gtest/gtest.h>
 
 #include "postprocess/filler.h"
@@ -11,40 +9,6 @@ namespace quillo::postprocess {
 namespace {
 
 using testing::sj;
-
-std::string firstSpan(std::string_view line, const text::CharModel& model = {text::CharSet::Utf8}) {
-  UrlSpan span = nextUrlSpan(line, 0, model);
-  return span.start == std::string_view::npos ? "-"
-                                              : std::string(line.substr(span.start, span.end - span.start));
-}
-
-TEST(UrlToken, WhereUrlsAndAddressesBeginAndEnd) {
-  struct Case {
-    std::string line;
-    std::string span;
-  } cases[] = {
-      {"see https://example.jp/a/b?x=1&y=2 now", "https://example.jp/a/b?x=1&y=2"},
-      {"HTTP://EXAMPLE.JP/", "HTTP://EXAMPLE.JP/"},
-      {"リンクはhttps://example.jp/会議です", "https://example.jp/"},
-      {"(https://ja.wikipedia.org/wiki/A_(B)) を参照", "https://ja.wikipedia.org/wiki/A_(B)"},
-      {"[ftp://ftp.example.jp/pub]", "ftp://ftp.example.jp/pub"},
-      {"Go to www.example.jp.", "www.example.jp"},
-      {"<mailto:yamada@example.jp>", "mailto:yamada@example.jp"},
-      {"連絡は yamada.taro+mail@example.co.jp まで", "yamada.taro+mail@example.co.jp"},
-      {"「sato@example.jp」へ", "sato@example.jp"},
-      {"end of sentence: a@b.jp.", "a@b.jp"},
-      {"xhttps://example.jp", "-"},
-      {"https:// alone", "-"},
-      {"@incn(sig.txt)", "-"},
-      {"user@localhost", "-"},
-      {"no links here", "-"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(firstSpan(c.line), c.span) << c.line;
-  // In Shift-JIS a trail byte may look like a letter ("ホ" is 83 7A):
-  // it begins nothing.
-  EXPECT_EQ(firstSpan(sj("ホttp://x.jp ") + "http://y.jp", {text::CharSet::ShiftJis}), "http://y.jp");
-  EXPECT_EQ(firstSpan(sj("詳細はhttps://example.jp/です"), {text::CharSet::ShiftJis}), "https://example.jp/");
-}
 
 std::vector<std::string> fill(std::string_view line, const text::CharModel& model, bool wholeUrls) {
   config::Settings s;
@@ -71,7 +35,7 @@ void expectWhole(const std::vector<std::string>& lines, const std::string& whole
   EXPECT_EQ(holding, 1) << what;
 }
 
-TEST(UrlToken, KeptWholeAtEveryPositionAroundTheBreak) {
+TEST(WholeUrls, KeptWholeAtEveryPositionAroundTheBreak) {
   const std::string url = "https://example.jp/meetings/2026/agenda.html";
   const std::string address = "yamada.taro@example.co.jp";
   const text::CharModel utf8{text::CharSet::Utf8};

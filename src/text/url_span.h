@@ -11,7 +11,7 @@
 
 #include "text/char_model.h"
 
-namespace quillo::postprocess {
+namespace quillo::text {
 
 struct UrlSpan {
   std::size_t start = std::string_view::npos;  // npos: none
@@ -20,6 +20,6 @@ struct UrlSpan {
 
 // The first URL or address that begins at or after `from`, a character
 // boundary of `line`.
-UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const text::CharModel& model);
+UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& model);
 
-}  // namespace quillo::postprocess
+}  // namespace quillo::text

@@ -1,11 +1,11 @@
-#include "postprocess/url_token.h"
+#include "text/url_span.h"
 
 #include "text/sjis.h"
 
-namespace quillo::postprocess {
+namespace quillo::text {
 namespace {
 
-bool isAlnum(unsigned char c) { return text::isUpperLetter(c) || text::isLowerLetter(c) || text::isDigit(c); }
+bool isAlnum(unsigned char c) { return isUpperLetter(c) || isLowerLetter(c) || isDigit(c); }
 bool isLocalByte(unsigned char c) {
   return isAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
@@ -62,13 +62,13 @@ std::size_t addressEnd(std::string_view line, std::size_t start, std::size_t& ru
 
 }  // namespace
 
-UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const text::CharModel& model) {
+UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& model) {
   const std::size_t n = line.size();
   bool afterWord = false;  // the byte before is a letter or digit
   for (std::size_t i = from; i < n;) {
     auto c = static_cast<unsigned char>(line[i]);
     if (c >= 0x80) {
-      i = model.isUtf8() ? i + 1 : i + (text::isLeadByte(c) && i + 1 < n ? 2 : 1);
+      i = model.isUtf8() ? i + 1 : i + (isLeadByte(c) && i + 1 < n ? 2 : 1);
       afterWord = false;
       continue;
     }
@@ -89,4 +89,4 @@ UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const text::CharMod
   return {};
 }
 
-}  // namespace quillo::postprocess
+}  // namespace quillo::text

@@ -1,0 +1,48 @@
+// URLs and mail addresses: where they begin and end.
+#include "text/url_span.h"
+
+#include <gtest/gtest.h>
+
+#include "support/sjis.h"
+
+namespace quillo::text {
+namespace {
+
+using testing::sj;
+
+std::string firstSpan(std::string_view line, const CharModel& model = {CharSet::Utf8}) {
+  UrlSpan span = nextUrlSpan(line, 0, model);
+  return span.start == std::string_view::npos ? "-"
+                                              : std::string(line.substr(span.start, span.end - span.start));
+}
+
+TEST(UrlSpan, WhereUrlsAndAddressesBeginAndEnd) {
+  struct Case {
+    std::string line;
+    std::string span;
+  } cases[] = {
+      {"see https://example.jp/a/b?x=1&y=2 now", "https://example.jp/a/b?x=1&y=2"},
+      {"HTTP://EXAMPLE.JP/", "HTTP://EXAMPLE.JP/"},
+      {"リンクはhttps://example.jp/会議です", "https://example.jp/"},
+      {"(https://ja.wikipedia.org/wiki/A_(B)) を参照", "https://ja.wikipedia.org/wiki/A_(B)"},
+      {"[ftp://ftp.example.jp/pub]", "ftp://ftp.example.jp/pub"},
+      {"Go to www.example.jp.", "www.example.jp"},
+      {"<mailto:yamada@example.jp>", "mailto:yamada@example.jp"},
+      {"連絡は yamada.taro+mail@example.co.jp まで", "yamada.taro+mail@example.co.jp"},
+      {"「sato@example.jp」へ", "sato@example.jp"},
+      {"end of sentence: a@b.jp.", "a@b.jp"},
+      {"xhttps://example.jp", "-"},
+      {"https:// alone", "-"},
+      {"@incn(sig.txt)", "-"},
+      {"user@localhost", "-"},
+      {"no links here", "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstSpan(c.line), c.span) << c.line;
+  // In Shift-JIS a trail byte may look like a letter ("ホ" is 83 7A):
+  // it begins nothing.
+  EXPECT_EQ(firstSpan(sj("ホttp://x.jp ") + "http://y.jp", {CharSet::ShiftJis}), "http://y.jp");
+  EXPECT_EQ(firstSpan(sj("詳細はhttps://example.jp/です"), {CharSet::ShiftJis}), "https://example.jp/");
+}
+
+}  // namespace
+}  // namespace quillo::text
