@@ -1,5 +1,6 @@
 // A reply text through post-processing, with include files around it and
-// the formatting settings drawn from the front of the input.
+// the formatting settings drawn from the front of the input (one byte's
+// bits: the default lists, and the settings for mail from other mailers).
 #include <cstdint>
 
 #include "driver/command_line.h"
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.rpm = in.number(32767);
   f.tabs = in.number(300);
   f.inds = in.number(300);
-  bool defaultLists = (in.byte() & 1) != 0;
+  unsigned char options = in.byte();
+  bool defaultLists = (options & 1) != 0;
   f.refs = in.text(8);
   f.rs = in.text(16);
   f.re = in.text(16);
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   program.settings.format.rpm = f.rpm;
   program.settings.format.tabs = f.tabs;
   program.settings.format.inds = f.inds;
+  // The settings for mail from other mailers, from the same byte.
+  program.settings.mail.quoteBlanks = (options & 2) != 0;
+  program.settings.mail.wholeUrls = (options & 4) != 0;
+  program.settings.mail.signatureBlank = (options & 8) != 0;
+  if ((options & 16) != 0) program.settings.mail.kinsoku = config::KinsokuPreset::Jlreq;
   if (!postprocess::postprocess(program.session, program.files, program.settings)) __builtin_trap();
   return 0;
 }

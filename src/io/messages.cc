@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "platform/encoding.h"
 #include "text/strings.h"
@@ -71,6 +72,15 @@ void printFilterReport(const platform::Console& console, std::string_view file, 
   platform::writeError(raw, line);
 }
 
-std::string messageInUtf8(std::string_view text) { return platform::dosToHost(text); }
+std::string messageInUtf8(std::string_view text) {
+  // A run that reports often reports the same few messages: each is
+  // converted once.
+  static std::unordered_map<std::string, std::string> converted;
+  auto found = converted.find(std::string(text));
+  if (found != converted.end()) return found->second;
+  std::string utf8 = platform::dosToHost(text);
+  if (converted.size() < 64) converted.emplace(text, utf8);
+  return utf8;
+}
 
 }  // namespace quillo::io

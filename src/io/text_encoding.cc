@@ -7,6 +7,7 @@
 
 #include "text/sjis.h"
 #include "text/utf8_text.h"
+#include "text/utf8_validator.h"
 
 namespace quillo::io {
 namespace {
@@ -14,75 +15,24 @@ namespace {
 // Follows the bytes of a text block by block: whether they are valid UTF-8
 // so far, hold a non-ASCII byte, or an ISO-2022-JP escape.
 struct Judge {
-  std::string pending;  // an incomplete sequence at the end of a block
+  text::Utf8Validator utf8 = text::makeUtf8Validator();
   bool valid = true;
-  bool high = false;
   bool escape = false;
 
   void take(std::string_view bytes, bool last) {
-    std::string joined;
-    if (!pending.empty()) {
-      joined = pending;
-      joined.append(bytes);
-      bytes = joined;
-      pending.clear();
-    }
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    for (std::size_t at = 0; at < n;) {
-      // ASCII bytes and three-byte characters (kana, kanji) inline, one
-      // little-endian load each; anything else below.
-      while (at + 4 <= n) {
-        std::uint32_t w;
-        std::memcpy(&w, b + at, 4);
-        if ((w & 0x80) == 0) {
-          if ((w & 0xFF) == 0x1B) break;
-          ++at;
-          continue;
-        }
-        if (!valid || (w & 0xC0C0F0u) != 0x8080E0u) break;
-        unsigned lead = w & 0xFF;
-        if (lead == 0xE0 || lead == 0xED) {  // overlong, or a surrogate: the general path
-          unsigned second = w >> 8 & 0xFF;
-          if (lead == 0xE0 ? second < 0xA0 : second >= 0xA0) break;
-        }
-        high = true;
-        at += 3;
-      }
-      if (at >= n) break;
-      unsigned c = b[at];
-      if (c < 0x80) {
-        if (c == 0x1B && at + 2 < n && (b[at + 1] == '$' || b[at + 1] == '(')) escape = true;
-        ++at;
-        continue;
-      }
-      high = true;
-      if (!valid) return;
-      // Three bytes (kana, kanji) without the general decoder: not overlong,
-      // no surrogate.
-      if ((c & 0xF0) == 0xE0 && at + 2 < n && (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80 &&
-          (c != 0xE0 || b[at + 1] >= 0xA0) && (c != 0xED || b[at + 1] < 0xA0)) {
-        at += 3;
-        continue;
-      }
-      text::CodePoint cp = text::decodeUtf8(bytes, at);
-      if (!cp.valid) {
-        std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (!last && c >= 0xC2 && at + want > n) {  // may complete in the next block
-          pending.assign(bytes.substr(at));
-          return;
-        }
-        valid = false;
-        return;
-      }
-      at += cp.length;
+    text::feedUtf8(utf8, bytes);
+    valid = last ? text::finishUtf8(utf8) : text::validSoFar(utf8);
+    // Escapes only matter in 7-bit text.
+    for (std::size_t at = 0; !escape && !utf8.high && (at = bytes.find('\x1B', at)) != std::string_view::npos;
+         ++at) {
+      if (at + 2 < bytes.size() && (bytes[at + 1] == '$' || bytes[at + 1] == '(')) escape = true;
     }
   }
 
-  bool decided() const { return high && !valid; }
+  bool decided() const { return utf8.high && !valid; }
 
   TextEncoding verdict(TextEncoding plain) const {
-    if (high) return valid ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    if (utf8.high) return valid ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     return escape ? TextEncoding::Iso2022Jp : plain;
   }
 };

@@ -93,7 +93,13 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
     if (end < n && line[end] == '(') end = groupEnd(line, end);
   } else if (isWordStart(c) || (c >= 0x80 && letterEnd(start) != start)) {
     end = c < 0x80 ? start + 1 : letterEnd(start);
-    for (std::size_t next; end < n && (next = letterEnd(end)) != end;) end = next;
+    for (;;) {
+      // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
+      while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
+      std::size_t next;
+      if (end >= n || at(end) < 0x80 || (next = letterEnd(end)) == end) break;
+      end = next;
+    }
   } else {
     end = charEnd(start);
   }
@@ -134,6 +140,20 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop. An overlong form
     // or a surrogate, reported as invalid, is copied as it is all the same.
+    // Two at a time while both are plain and two columns wide (the usual
+    // kana and kanji); one at a time below.
+    while (p + 8 <= n && columns + 4 <= room) {
+      std::uint64_t eight;
+      std::memcpy(&eight, bytes + p, 8);
+      if ((eight & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
+      auto one = static_cast<std::uint32_t>(eight);
+      auto two = static_cast<std::uint32_t>(eight >> 24);
+      unsigned first = (one & 0x0Fu) << 12 | (one >> 2 & 0xFC0u) | (one >> 16 & 0x3Fu);
+      unsigned second = (two & 0x0Fu) << 12 | (two >> 2 & 0xFC0u) | (two >> 16 & 0x3Fu);
+      if (widths[first] != 2 || widths[second] != 2) break;
+      columns += 4;
+      p += 6;
+    }
     while (p + 4 <= n) {  // one little-endian load a character
       std::uint32_t four;
       std::memcpy(&four, bytes + p, 4);
