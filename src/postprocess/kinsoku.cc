@@ -26,6 +26,8 @@ void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, c
   if ((rebuilt || modelChanged) && model.isUtf8()) {
     if (!tables.plainWidths) tables.plainWidths = std::make_unique<std::array<std::uint8_t, 65536>>();
     tables.plainWidths->fill(KinsokuTables::kUnknown);
+    if (!tables.plainWide) tables.plainWide = std::make_unique<std::array<std::uint64_t, 1024>>();
+    tables.plainWide->fill(0);
   }
 }
 
@@ -37,6 +39,11 @@ std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp) {
   bool plain =
       (bits & (info::kPlain | info::kLetter)) == info::kPlain && cp != 0x3000 && !(*tables.lineEnd.bmp)[cp];
   slot = plain ? static_cast<std::uint8_t>(text::codePointWidth(cp, tables.model.ambiguous)) : 0;
+  if (slot == 2 && cp >= 0x800) {
+    unsigned key =
+        wideKey(0xE0u | cp >> 12 | (0x80u | (cp >> 6 & 0x3Fu)) << 8 | (0x80u | (cp & 0x3Fu)) << 16);
+    (*tables.plainWide)[key >> 6] |= std::uint64_t{1} << (key & 63);
+  }
   return slot;
 }
 

@@ -27,7 +27,18 @@ struct KinsokuTables {
   // (filled as the text meets them; cleared when the lists change).
   static constexpr std::uint8_t kUnknown = 0xFF;
   mutable std::unique_ptr<std::array<std::uint8_t, 65536>> plainWidths;
+  // The same answer for the plain three-byte characters of two columns
+  // found so far, a bit each, small enough to stay in the nearest cache; a
+  // character's bit is its sequence's key (wideKey).
+  mutable std::unique_ptr<std::array<std::uint64_t, 1024>> plainWide;
 };
+
+// The sixteen bits of a three-byte UTF-8 sequence that vary (the lead
+// byte's low four, then six of each continuation), from its bytes in a
+// little-endian word.
+inline unsigned wideKey(std::uint32_t sequence) {
+  return (sequence & 0xFu) | (sequence >> 4 & 0x3F0u) | (sequence >> 6 & 0xFC00u);
+}
 
 // The plainWidths entry for `cp`, worked out on first use.
 std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp);

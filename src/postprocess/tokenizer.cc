@@ -4,6 +4,10 @@
 #include <bitset>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "text/sjis.h"
 
 namespace quillo::postprocess {
@@ -91,8 +95,9 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
       }
     }
     if (end < n && line[end] == '(') end = groupEnd(line, end);
-  } else if (isWordStart(c) || (c >= 0x80 && letterEnd(start) != start)) {
-    end = c < 0x80 ? start + 1 : letterEnd(start);
+  } else if (std::size_t first = c < 0x80 ? (isWordStart(c) ? start + 1 : start) : charEnd(start);
+             first != start && (c < 0x80 || text::isWordLetter(line, start, first))) {
+    end = first;
     for (;;) {
       // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
       while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
@@ -101,7 +106,7 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
       end = next;
     }
   } else {
-    end = charEnd(start);
+    end = first != start ? first : charEnd(start);
   }
   position = end;
   return Token{line.substr(start, end - start), false};
@@ -126,6 +131,46 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
 inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
+// Takes three-byte characters two at a time from `p` while both are plain,
+// two columns wide and fit; `key` gives a sequence's bit in `wide`.
+#define QUILLO_WIDE_RUN(key)                                                                \
+  while (p + 8 <= n && columns + 4 <= room) {                                               \
+    std::uint64_t eight;                                                                    \
+    std::memcpy(&eight, bytes + p, 8);                                                      \
+    if ((eight & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) return;                           \
+    unsigned first = key(static_cast<std::uint32_t>(eight));                                \
+    unsigned second = key(static_cast<std::uint32_t>(eight >> 24));                         \
+    if ((wide[first >> 6] >> (first & 63) & wide[second >> 6] >> (second & 63) & 1) == 0) { \
+      return;                                                                               \
+    }                                                                                       \
+    columns += 4;                                                                           \
+    p += 6;                                                                                 \
+  }
+
+void wideRunPortable(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
+                     std::size_t& p, std::size_t& columns) {
+  QUILLO_WIDE_RUN(wideKey)
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With BMI2 a key is one instruction; the loop is compiled for it apart.
+#define QUILLO_PEXT_KEY(sequence) _pext_u32(sequence, 0x3F3F0Fu)
+__attribute__((target("bmi2"))) void wideRunPext(const unsigned char* bytes, std::size_t n, std::size_t room,
+                                                 const std::uint64_t* wide, std::size_t& p,
+                                                 std::size_t& columns) {
+  QUILLO_WIDE_RUN(QUILLO_PEXT_KEY)
+}
+const bool kHavePext = __builtin_cpu_supports("bmi2");
+#endif
+
+inline void wideRun(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
+                    std::size_t& p, std::size_t& columns) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (kHavePext) return wideRunPext(bytes, n, room, wide, p, columns);
+#endif
+  wideRunPortable(bytes, n, room, wide, p, columns);
+}
+
 }  // namespace
 
 // The UTF-8 run: characters of one code point that never join the next
@@ -134,26 +179,15 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
                       const KinsokuTables& tables) {
   const text::CharTable& lineEnd = tables.lineEnd;
   const std::uint8_t* widths = tables.plainWidths->data();
+
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop. An overlong form
     // or a surrogate, reported as invalid, is copied as it is all the same.
-    // Two at a time while both are plain and two columns wide (the usual
-    // kana and kanji); one at a time below.
-    while (p + 8 <= n && columns + 4 <= room) {
-      std::uint64_t eight;
-      std::memcpy(&eight, bytes + p, 8);
-      if ((eight & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
-      auto one = static_cast<std::uint32_t>(eight);
-      auto two = static_cast<std::uint32_t>(eight >> 24);
-      unsigned first = (one & 0x0Fu) << 12 | (one >> 2 & 0xFC0u) | (one >> 16 & 0x3Fu);
-      unsigned second = (two & 0x0Fu) << 12 | (two >> 2 & 0xFC0u) | (two >> 16 & 0x3Fu);
-      if (widths[first] != 2 || widths[second] != 2) break;
-      columns += 4;
-      p += 6;
-    }
+    // Plain two-column characters (the usual kana and kanji) two at a time.
+    wideRun(bytes, n, room, tables.plainWide->data(), p, columns);
     while (p + 4 <= n) {  // one little-endian load a character
       std::uint32_t four;
       std::memcpy(&four, bytes + p, 4);

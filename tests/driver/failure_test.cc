@@ -327,24 +327,10 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
 
 // A closed output pipe is a write failure (EPIPE), not a silent death.
 TEST(Failures, ClosedPipeEndsWithEpipe) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
-  std::FILE* err = std::tmpfile();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::dup2(::fileno(err), 2);
-    ::execl(QUILLO_BINARY, QUILLO_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), EPIPE);
-  EXPECT_EQ(messageLines(testing::contentsOf(err)).size(), 1u);
-  std::fclose(err);
+  Workspace ws;
+  testing::RunResult r = testing::runBinaryIntoClosedPipe(ws.dir, {});
+  EXPECT_EQ(r.code, EPIPE);
+  EXPECT_EQ(messageLines(r.err).size(), 1u);
 }
 
 TEST(Failures, RemovingAMissingFileIsSuccess) {

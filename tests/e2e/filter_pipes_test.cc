@@ -52,25 +52,9 @@ TEST(FilterPipes, ClosedStandardOutputGivesEpipeAndOneReport) {
   std::string big;
   for (int i = 0; i < 40000; ++i) big += "あいうえお かきくけこ さしすせそ\n";
   ws.write("big.mpp", big);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
-  std::FILE* err = std::tmpfile();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::dup2(::fileno(err), 2);
-    if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
-    ::execl(QUILLO_BINARY, QUILLO_BINARY, "--post", "big.mpp", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), EPIPE);
-  EXPECT_EQ(testing::contentsOf(err), "quillo: cannot write <stdout>: Broken pipe\n");
-  std::fclose(err);
+  testing::RunResult r = testing::runBinaryIntoClosedPipe(ws.dir, {"--post", "big.mpp"});
+  EXPECT_EQ(r.code, EPIPE);
+  EXPECT_EQ(r.err, "quillo: cannot write <stdout>: Broken pipe\n");
   EXPECT_EQ(ws.list(), std::vector<std::string>{"big.mpp"});
 }
 

@@ -1,5 +1,9 @@
 #include "postprocess/tokenizer.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -90,6 +94,37 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
       expected = pos;
     }
     EXPECT_EQ(plainRunEnd(line, start, room, tables), expected) << round;
+  }
+}
+
+}  // namespace
+}  // namespace quillo::postprocess
+
+namespace quillo::postprocess {
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("bmi2"))) unsigned pextKey(std::uint32_t sequence) {
+  return _pext_u32(sequence, 0x3F3F0Fu);
+}
+#endif
+
+// The two ways plain runs key a three-byte character agree, and every
+// character has a key of its own.
+TEST(NextToken, WideKeysOfEveryThreeByteCharacter) {
+  std::vector<bool> seen(1 << 16);
+  for (std::uint32_t cp = 0x800; cp <= 0xFFFF; ++cp) {
+    std::uint32_t sequence =
+        (0xE0u | cp >> 12) | (0x80u | (cp >> 6 & 0x3Fu)) << 8 | (0x80u | (cp & 0x3Fu)) << 16;
+    unsigned key = wideKey(sequence);
+    ASSERT_LT(key, 1u << 16);
+    EXPECT_FALSE(seen[key]) << std::hex << cp;
+    seen[key] = true;
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("bmi2")) {
+      EXPECT_EQ(pextKey(sequence), key) << std::hex << cp;
+    }
+#endif
   }
 }
 

@@ -115,6 +115,32 @@ RunResult runFilter(const std::string& cwd, const std::vector<std::string>& args
   return r;
 }
 
+RunResult runBinaryIntoClosedPipe(const std::string& cwd, const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  ::close(fds[0]);
+  std::FILE* err = std::tmpfile();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(::fileno(err), 2);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(QUILLO_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUILLO_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = readFd(::fileno(err));
+  std::fclose(err);
+  return r;
+}
+
 RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args, const std::string& binary) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();

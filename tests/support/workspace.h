@@ -46,6 +46,10 @@ RunResult runFilter(const std::string& cwd, const std::vector<std::string>& args
 RunResult runBinary(const std::string& cwd, const std::vector<std::string>& args,
                     const std::string& binary = QUILLO_BINARY);
 
+// Runs the built executable in `cwd` with its standard output a pipe whose
+// reading end is closed already; `out` stays empty.
+RunResult runBinaryIntoClosedPipe(const std::string& cwd, const std::vector<std::string>& args);
+
 // Everything written to a temporary file (tmpfile) so far.
 std::string contentsOf(std::FILE* file);
 
