@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   program.settings.mail.quoteBlanks = (flags & 1) != 0;
   program.settings.mail.joinLines = (flags & 2) != 0;
   preprocess::ReflowTrace trace;
-  if (!preprocess::preprocess(program.session, program.files, program.settings, (flags & 4) ? &trace : nullptr)) {
+  if (!preprocess::preprocess(program.session, program.files, program.settings,
+                              (flags & 4) ? &trace : nullptr)) {
     __builtin_trap();
   }
   return 0;
