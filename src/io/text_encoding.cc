@@ -71,6 +71,19 @@ TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view first
   // the reader left off. A pipe keeps the first block's verdict.
   std::optional<long long> here = platform::tellHost(file);
   if (!here) return judge.verdict(plain);
+  // A regular file is looked at where it lies, without a copy; the end is
+  // handed over as an empty block.
+  struct Scan {
+    Judge* judge;
+    bool* wholeFile;
+  } scan{&judge, &wholeFile};
+  auto take = [](void* context, std::string_view bytes) {
+    auto& s = *static_cast<Scan*>(context);
+    s.judge->take(bytes, bytes.empty());
+    if (bytes.empty()) *s.wholeFile = true;
+    return !s.judge->decided();
+  };
+  if (platform::scanMapped(file, *here, take, &scan)) return judge.verdict(plain);
   constexpr std::size_t kBlock = 1 << 16;
   auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
   for (;;) {

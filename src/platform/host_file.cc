@@ -1,9 +1,11 @@
 #include "platform/host_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -97,6 +99,32 @@ std::optional<long long> tellHost(HostFile& file) {
   off_t at = ::lseek(file.fd, 0, SEEK_CUR);
   if (at < 0) return std::nullopt;
   return static_cast<long long>(at);
+}
+
+bool scanMapped(HostFile& file, long long offset, bool (*take)(void*, std::string_view), void* context) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || offset < 0 || offset > st.st_size) return false;
+  if (injectFault(FaultOp::Read)) throw IoFailure{"read", file.dosName, errno};
+  constexpr long long kWindow = 4 << 20;  // a multiple of every page size
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  for (long long at = offset; at < st.st_size;) {
+    long long start = at - at % page;
+    long long length = std::min<long long>(kWindow, st.st_size - start);
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                          file.fd, static_cast<off_t>(start));
+    if (mapped == MAP_FAILED) {
+      if (at == offset) return false;
+      throw IoFailure{"read", file.dosName, errno};
+    }
+    std::string_view bytes(static_cast<const char*>(mapped) + (at - start),
+                           static_cast<std::size_t>(length - (at - start)));
+    bool more = take(context, bytes);
+    ::munmap(mapped, static_cast<std::size_t>(length));
+    if (!more) break;
+    at = start + length;
+  }
+  take(context, {});
+  return true;
 }
 
 void writeHost(HostFile& file, const char* data, std::size_t n) {

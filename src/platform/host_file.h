@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillo::platform {
 
@@ -55,6 +56,13 @@ bool seekHost(HostFile& file, long long offset);
 // The read position; nullopt when the file cannot seek.
 std::optional<long long> tellHost(HostFile& file);
 void writeHost(HostFile& file, const char* data, std::size_t n);
+
+// Hands `take` the bytes of a regular file from `offset` to its end, a few
+// megabytes at a time, mapped rather than copied (so that memory stays
+// bounded); `take` returns false to stop. Leaves the read position alone.
+// False when the file cannot be mapped: then nothing was handed over.
+bool scanMapped(HostFile& file, long long offset, bool (*take)(void* context, std::string_view bytes),
+                void* context);
 void closeHost(HostFile& file);
 
 std::optional<FileIdentity> identityOf(const HostFile& file);
