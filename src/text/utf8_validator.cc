@@ -142,6 +142,7 @@ Utf8Validator makeUtf8Validator() {
 }
 
 void feedUtf8(Utf8Validator& v, std::string_view bytes) {
+  if (bytes.empty()) return;  // its data may be null
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::size_t n = bytes.size();
   if (!v.vector) return feedBytes(v, p, n);
