@@ -114,8 +114,7 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
 
   const MailSettings& mail = settings.mail;
   bool filter = settings.text.filterText;
-  run.mail = {mail.quoteBlanks.value_or(filter), mail.joinLines.value_or(filter),
-              mail.wholeUrls.value_or(filter), mail.signatureBlank.value_or(filter)};
+  run.mail = mailRulesFor(settings);
   KinsokuPreset preset = mail.kinsoku.value_or(filter ? KinsokuPreset::Jlreq : KinsokuPreset::Legacy);
   if (preset == KinsokuPreset::Jlreq) {
     // In the run's encoding; a character it cannot hold is left out.
@@ -125,6 +124,13 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
       run.format.re = converted(std::string(kJlreqLineEnd), io::TextEncoding::Utf8, engine);
   }
   return run;
+}
+
+MailRules mailRulesFor(const Settings& settings) {
+  const MailSettings& mail = settings.mail;
+  bool filter = settings.text.filterText;
+  return {mail.quoteBlanks.value_or(filter), mail.joinLines.value_or(filter), mail.wholeUrls.value_or(filter),
+          mail.signatureBlank.value_or(filter)};
 }
 
 io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text) {

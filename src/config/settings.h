@@ -98,6 +98,10 @@ struct RunText {
 };
 RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd);
 
+// The mail settings decided: each that is not set is on in a filter
+// (text.filterText) and off otherwise.
+MailRules mailRulesFor(const Settings& settings);
+
 // Settles the encoding of a run's input (io::settleEncoding) as `text` asks.
 io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text);
 

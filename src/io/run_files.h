@@ -51,9 +51,7 @@ InputPath filterInputOf(const Session& session, const std::string& dosName, cons
 // directory when it lies below it.
 std::string reportPathOf(const Session& session, const std::string& hostPath);
 
-inline bool readsStandardInput(const RunFiles& files) {
-  return files.filter && files.leg != RunFiles::Leg::FromScratch && files.input.hostFile == "-";
-}
+inline bool readsStandardInput(const RunFiles& files) { return files.filter && files.input.hostFile == "-"; }
 
 // The input named by a parameter, in DOS form and in the host's own bytes.
 // A name is never cut: one too long for the host names no file.

@@ -120,7 +120,7 @@ bool scanMapped(HostFile& file, long long offset, bool (*take)(void*, std::strin
                            static_cast<std::size_t>(length - (at - start)));
     bool more = take(context, bytes);
     ::munmap(mapped, static_cast<std::size_t>(length));
-    if (!more) break;
+    if (!more) return true;
     at = start + length;
   }
   take(context, {});

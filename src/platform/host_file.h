@@ -59,7 +59,8 @@ void writeHost(HostFile& file, const char* data, std::size_t n);
 
 // Hands `take` the bytes of a regular file from `offset` to its end, a few
 // megabytes at a time, mapped rather than copied (so that memory stays
-// bounded); `take` returns false to stop. Leaves the read position alone.
+// bounded), then an empty block for the end; `take` returns false to stop
+// (and is not told of the end). Leaves the read position alone.
 // False when the file cannot be mapped: then nothing was handed over.
 bool scanMapped(HostFile& file, long long offset, bool (*take)(void* context, std::string_view bytes),
                 void* context);

@@ -49,11 +49,11 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   io::TextReader in;
   if (!io::openRunInput(session, in, files)) return false;
   // Joining reads the mail twice; a pipe is kept in a scratch file for it.
-  bool canJoin = settings.mail.joinLines.value_or(settings.text.filterText) && io::makeRereadable(in);
+  bool canJoin = config::mailRulesFor(settings).joinLines && io::makeRereadable(in);
   io::TextEncoding encoding = config::settleRunInput(in, settings.text);
   config::RunText run = config::runTextFor(settings, encoding, io::firstLineEnd(in));
   bool utf8 = run.model.isUtf8();
-  bool joining = run.mail.joinLines && canJoin && in.startOffset >= 0;
+  bool joining = canJoin && in.startOffset >= 0;
   if (!files.filter) session.console.messagesUtf8 = utf8;
   io::TextWriter out;
   if (!io::openRunOutput(session, out, files)) return false;
