@@ -58,40 +58,41 @@ constexpr std::uint8_t kOverlong4 = 1 << 6;  // F0 80..8F
 constexpr std::uint8_t kTwoConts = 1 << 7;   // a continuation after a continuation (checked below)
 constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
-__attribute__((target("ssse3"))) __m128i table(std::uint8_t a0, std::uint8_t a1, std::uint8_t a2,
-                                               std::uint8_t a3, std::uint8_t a4, std::uint8_t a5,
-                                               std::uint8_t a6, std::uint8_t a7, std::uint8_t a8,
-                                               std::uint8_t a9, std::uint8_t a10, std::uint8_t a11,
-                                               std::uint8_t a12, std::uint8_t a13, std::uint8_t a14,
-                                               std::uint8_t a15) {
-  return _mm_setr_epi8(
-      static_cast<char>(a0), static_cast<char>(a1), static_cast<char>(a2), static_cast<char>(a3),
-      static_cast<char>(a4), static_cast<char>(a5), static_cast<char>(a6), static_cast<char>(a7),
-      static_cast<char>(a8), static_cast<char>(a9), static_cast<char>(a10), static_cast<char>(a11),
-      static_cast<char>(a12), static_cast<char>(a13), static_cast<char>(a14), static_cast<char>(a15));
+// The three tables, as sixteen bytes each.
+struct Tables {
+  std::uint8_t byte1High[16], byte1Low[16], byte2High[16];
+};
+constexpr Tables makeTables() {
+  const std::uint8_t big = kCarry | kTooLarge | kTooLarge1000;
+  const std::uint8_t cont8 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
+  const std::uint8_t cont9 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
+  const std::uint8_t contAB = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
+  return Tables{{kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
+                 kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+                 kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4},
+                {kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+                 kCarry | kTooLarge, big, big, big, big, big, big, big, big, big | kSurrogate, big, big},
+                {kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                 cont8, cont9, contAB, contAB, kTooShort, kTooShort, kTooShort, kTooShort}};
+}
+constexpr Tables kTables = makeTables();
+// Where a chunk ending in these bytes leaves a sequence open: subtracted
+// from its last three bytes, what remains is the lead bytes still open.
+alignas(16) constexpr std::uint8_t kLastBytes[16] = {0xFF, 0xFF,     0xFF,     0xFF,    0xFF, 0xFF,
+                                                     0xFF, 0xFF,     0xFF,     0xFF,    0xFF, 0xFF,
+                                                     0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+
+__attribute__((target("ssse3"))) __m128i load16(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 __attribute__((target("ssse3"))) void feedChunks(Utf8Validator& v, const std::uint8_t* p,
                                                  std::size_t chunks) {
-  const __m128i byte1High =
-      table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
-            kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-            kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
-  const std::uint8_t big = kCarry | kTooLarge | kTooLarge1000;
-  const __m128i byte1Low =
-      table(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-            kCarry | kTooLarge, big, big, big, big, big, big, big, big, big | kSurrogate, big, big);
-  const std::uint8_t cont8 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
-  const std::uint8_t cont9 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
-  const std::uint8_t contAB = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
-  const __m128i byte2High =
-      table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, cont8,
-            cont9, contAB, contAB, kTooShort, kTooShort, kTooShort, kTooShort);
+  const __m128i byte1High = load16(kTables.byte1High);
+  const __m128i byte1Low = load16(kTables.byte1Low);
+  const __m128i byte2High = load16(kTables.byte2High);
   const __m128i nibble = _mm_set1_epi8(0x0F);
-  // Where a chunk ending in these bytes leaves a sequence open.
-  const __m128i lastBytes =
-      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
-                    static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+  const __m128i lastBytes = load16(kLastBytes);
   __m128i previous = _mm_load_si128(reinterpret_cast<const __m128i*>(v.previous));
   __m128i errors = _mm_load_si128(reinterpret_cast<const __m128i*>(v.errors));
   __m128i incomplete = _mm_load_si128(reinterpret_cast<const __m128i*>(v.incomplete));
@@ -123,6 +124,69 @@ __attribute__((target("ssse3"))) void feedChunks(Utf8Validator& v, const std::ui
   _mm_store_si128(reinterpret_cast<__m128i*>(v.errors), errors);
   _mm_store_si128(reinterpret_cast<__m128i*>(v.incomplete), incomplete);
 }
+
+// The same, thirty-two bytes a step, for chunks in pairs. The state stays
+// in sixteen-byte form between calls: the last chunk in the high half.
+__attribute__((target("avx2"))) __m256i twice(const std::uint8_t* p) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) void feedChunkPairs(Utf8Validator& v, const std::uint8_t* p,
+                                                    std::size_t pairs) {
+  const __m256i byte1High = twice(kTables.byte1High);
+  const __m256i byte1Low = twice(kTables.byte1Low);
+  const __m256i byte2High = twice(kTables.byte2High);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i lastBytes =
+      _mm256_inserti128_si256(_mm256_set1_epi8(static_cast<char>(0xFF)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastBytes)), 1);
+  __m256i previous = twice(v.previous);
+  __m256i errors = _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(v.errors)));
+  errors = _mm256_inserti128_si256(errors, _mm_setzero_si128(), 1);
+  __m256i incomplete = twice(v.incomplete);
+  __m256i any = _mm256_setzero_si256();
+  for (std::size_t i = 0; i < pairs; ++i, p += 32) {
+    __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    any = _mm256_or_si256(any, input);
+    if (_mm256_movemask_epi8(input) == 0) {
+      errors = _mm256_or_si256(errors, incomplete);
+    } else {
+      // The 32 bytes before each byte's place: the previous step's high half, then this step's low half.
+      __m256i before = _mm256_permute2x128_si256(previous, input, 0x21);
+      __m256i prev1 = _mm256_alignr_epi8(input, before, 15);
+      __m256i special = _mm256_and_si256(
+          _mm256_and_si256(
+              _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+              _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble))),
+          _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
+      __m256i prev2 = _mm256_alignr_epi8(input, before, 14);
+      __m256i prev3 = _mm256_alignr_epi8(input, before, 13);
+      __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+      __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+      __m256i mustContinue =
+          _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+      errors = _mm256_or_si256(errors, _mm256_xor_si256(mustContinue, special));
+    }
+    // Only the last three bytes of the high half can leave a sequence open.
+    incomplete = _mm256_subs_epu8(input, lastBytes);
+    previous = input;
+  }
+  if (_mm256_movemask_epi8(any) != 0) v.high = true;
+  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(errors), _mm256_extracti128_si256(errors, 1));
+  _mm_store_si128(reinterpret_cast<__m128i*>(v.previous), _mm256_extracti128_si256(previous, 1));
+  _mm_store_si128(reinterpret_cast<__m128i*>(v.errors), folded);
+  _mm_store_si128(reinterpret_cast<__m128i*>(v.incomplete), _mm256_extracti128_si256(incomplete, 1));
+}
+
+// Whole chunks, in pairs where the processor has AVX2.
+void feedWhole(Utf8Validator& v, const std::uint8_t* p, std::size_t chunks) {
+  if (v.wide && chunks >= 2) {
+    feedChunkPairs(v, p, chunks / 2);
+    p += chunks / 2 * 32;
+    chunks %= 2;
+  }
+  if (chunks > 0) feedChunks(v, p, chunks);
+}
 #endif
 
 bool anySet(const std::uint8_t (&bytes)[16]) {
@@ -137,6 +201,7 @@ Utf8Validator makeUtf8Validator() {
   Utf8Validator v;
 #ifdef QUILLO_UTF8_VECTOR
   v.vector = __builtin_cpu_supports("ssse3");
+  v.wide = v.vector && __builtin_cpu_supports("avx2");
 #endif
   return v;
 }
@@ -157,7 +222,7 @@ void feedUtf8(Utf8Validator& v, std::string_view bytes) {
     feedChunks(v, v.waiting, 1);
     v.waitingSize = 0;
   }
-  feedChunks(v, p, n / 16);
+  feedWhole(v, p, n / 16);
   std::size_t rest = n % 16;
   std::memcpy(v.waiting, p + n - rest, rest);
   v.waitingSize = rest;

@@ -3,7 +3,7 @@
 // no surrogate, nothing above U+10FFFF) and whether any was not ASCII. A
 // sequence cut at a block's end goes on in the next; one that the text
 // ends in is invalid. Where the processor has SSSE3, sixteen bytes are
-// checked at once.
+// checked at once; where it has AVX2, thirty-two.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@ namespace quillo::text {
 
 struct Utf8Validator {
   bool vector = false;  // the sixteen-byte path
+  bool wide = false;    // and thirty-two bytes at once on it
   bool high = false;    // a byte above 0x7F was seen
   bool failed = false;
   // The sixteen-byte path: the last chunk, the errors found, whether that

@@ -1,8 +1,10 @@
-// The streaming validator against the decoder's own judgement, on both of
+// The streaming validator against the decoder's own judgement, on each of
 // its paths, whole and cut into blocks at every place.
 #include "text/utf8_validator.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,14 @@
 namespace quillo::text {
 namespace {
 
-bool validated(std::string_view text, bool vector, std::size_t cut) {
+// The paths: a byte at a time, sixteen bytes, thirty-two (where the
+// processor has them; otherwise the widest it has is tried again).
+constexpr int kPaths[] = {1, 16, 32};
+
+bool validated(std::string_view text, int path, std::size_t cut) {
   Utf8Validator v = makeUtf8Validator();
-  if (!vector) v.vector = false;
+  if (path < 32) v.wide = false;
+  if (path < 16) v.vector = false;
   feedUtf8(v, text.substr(0, cut));
   feedUtf8(v, text.substr(cut));
   return finishUtf8(v);
@@ -40,12 +47,22 @@ TEST(Utf8Validator, AgreesWithTheDecoder) {
       "\xE3\x81\xE3\x81\x82",
       "Shift-JIS: \x82\xA0\x82\xA2",
   };
-  for (const std::string& text : cases) {
+  // Each case also at every place across the first 48 bytes, after kana
+  // (a lead byte before it) or ASCII, so that it straddles each path's chunks.
+  std::vector<std::string> texts;
+  for (const std::string& c : cases) {
+    for (std::size_t before = 0; before <= 48; ++before) {
+      std::string kana;
+      while (kana.size() + 3 <= before) kana += "あ";
+      texts.push_back(std::string(before, 'a') + c);
+      texts.push_back(kana + std::string(before - kana.size(), 'a') + c + "あ");
+    }
+  }
+  for (const std::string& text : texts) {
     bool expected = isValidUtf8(text);
-    for (bool vector : {true, false}) {
+    for (int path : kPaths) {
       for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        EXPECT_EQ(validated(text, vector, cut), expected)
-            << text << " cut at " << cut << (vector ? " (16)" : " (1)");
+        EXPECT_EQ(validated(text, path, cut), expected) << text << " cut at " << cut << " (" << path << ")";
       }
     }
   }
@@ -60,8 +77,7 @@ TEST(Utf8Validator, AgreesWithTheDecoder) {
     }
     bool expected = isValidUtf8(text);
     std::size_t cut = random() % (text.size() + 1);
-    EXPECT_EQ(validated(text, true, cut), expected) << round;
-    EXPECT_EQ(validated(text, false, cut), expected) << round;
+    for (int path : kPaths) EXPECT_EQ(validated(text, path, cut), expected) << round << " (" << path << ")";
   }
 }
 
