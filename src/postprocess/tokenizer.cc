@@ -1,7 +1,8 @@
 #include "postprocess/tokenizer.h"
 
+#include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -76,10 +77,13 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
     text::CodePoint cp = text::decodeUtf8(line, i);
     return cp.valid && text::isHalfWidthKatakana(cp.value) ? cp.length : 0;
   };
+  auto isLetterAt = [&](std::size_t i) {
+    text::CodePoint cp = text::decodeUtf8(line, i);
+    return cp.valid && text::isLetterCodePoint(cp.value);
+  };
   auto letterEnd = [&](std::size_t i) -> std::size_t {  // a word letter's end, or i
     if (at(i) < 0x80) return isWordByte(at(i)) ? i + 1 : i;
-    std::size_t e = charEnd(i);
-    return text::isWordLetter(line, i, e) ? e : i;
+    return isLetterAt(i) ? charEnd(i) : i;
   };
   unsigned char c = at(start);
   std::size_t end;
@@ -96,7 +100,7 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
     }
     if (end < n && line[end] == '(') end = groupEnd(line, end);
   } else if (std::size_t first = c < 0x80 ? (isWordStart(c) ? start + 1 : start) : charEnd(start);
-             first != start && (c < 0x80 || text::isWordLetter(line, start, first))) {
+             first != start && (c < 0x80 || isLetterAt(start))) {
     end = first;
     for (;;) {
       // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
@@ -131,44 +135,74 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
 inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
-// Takes three-byte characters two at a time from `p` while both are plain,
-// two columns wide and fit; `key` gives a sequence's bit in `wide`.
-#define QUILLO_WIDE_RUN(key)                                                                \
-  while (p + 8 <= n && columns + 4 <= room) {                                               \
-    std::uint64_t eight;                                                                    \
-    std::memcpy(&eight, bytes + p, 8);                                                      \
-    if ((eight & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) return;                           \
-    unsigned first = key(static_cast<std::uint32_t>(eight));                                \
-    unsigned second = key(static_cast<std::uint32_t>(eight >> 24));                         \
-    if ((wide[first >> 6] >> (first & 63) & wide[second >> 6] >> (second & 63) & 1) == 0) { \
-      return;                                                                               \
-    }                                                                                       \
-    columns += 4;                                                                           \
-    p += 6;                                                                                 \
-  }
+// Takes three-byte characters from `at` while they are plain, two columns
+// wide and fit, four a step; `keys` gives the keys of the two sequences in
+// eight bytes, the first in the low half, and a key's bit in `wide` says
+// whether its character is plain. A step assumes all four are (the next
+// one need not wait for its answer); the step that finds otherwise, or no
+// room for four, counts the ones it can take and ends the run. The last
+// few bytes of a line are the caller's.
+#define QUILLO_FORMED1(four) (((four)&0xC0C0F0u) == 0x8080E0u)
+#define QUILLO_BIT(k) static_cast<unsigned>(wide[(k) >> 6] >> ((k)&63))
+#define QUILLO_WIDE_RUN(keys)                                                                            \
+  std::size_t p = at.end, columns = at.columns;                                                          \
+  while (p + 14 <= n) {                                                                                  \
+    std::uint64_t a, b;                                                                                  \
+    std::memcpy(&a, bytes + p, 8);                                                                       \
+    std::memcpy(&b, bytes + p + 6, 8);                                                                   \
+    unsigned ka = keys(a), kb = keys(b);                                                                 \
+    unsigned plain = (QUILLO_FORMED1(a) & QUILLO_BIT(ka & 0xFFFFu)) |                                    \
+                     (QUILLO_FORMED1(a >> 24) & QUILLO_BIT(ka >> 16)) << 1 |                             \
+                     (QUILLO_FORMED1(b) & QUILLO_BIT(kb & 0xFFFFu)) << 2 |                               \
+                     (QUILLO_FORMED1(b >> 24) & QUILLO_BIT(kb >> 16)) << 3;                              \
+    if (plain != 0xF || columns + 8 > room) {                                                            \
+      std::size_t take =                                                                                 \
+          std::min<std::size_t>(static_cast<std::size_t>(std::countr_one(plain)), (room - columns) / 2); \
+      return PlainRun{p + 3 * take, columns + 2 * take};                                                 \
+    }                                                                                                    \
+    columns += 8;                                                                                        \
+    p += 12;                                                                                             \
+  }                                                                                                      \
+  return PlainRun{p, columns};
 
-void wideRunPortable(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
-                     std::size_t& p, std::size_t& columns) {
-  QUILLO_WIDE_RUN(wideKey)
+inline unsigned wideKeys(std::uint64_t eight) {
+  return wideKey(static_cast<std::uint32_t>(eight)) | wideKey(static_cast<std::uint32_t>(eight >> 24)) << 16;
+}
+
+PlainRun wideRunPortable(const unsigned char* bytes, std::size_t n, std::size_t room,
+                         const std::uint64_t* wide, PlainRun at) {
+  QUILLO_WIDE_RUN(wideKeys)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// With BMI2 a key is one instruction; the loop is compiled for it apart.
-#define QUILLO_PEXT_KEY(sequence) _pext_u32(sequence, 0x3F3F0Fu)
-__attribute__((target("bmi2"))) void wideRunPext(const unsigned char* bytes, std::size_t n, std::size_t room,
-                                                 const std::uint64_t* wide, std::size_t& p,
-                                                 std::size_t& columns) {
-  QUILLO_WIDE_RUN(QUILLO_PEXT_KEY)
+// With BMI2 two keys are one instruction; the loop is compiled for it apart.
+#define QUILLO_PEXT_KEYS(eight) static_cast<unsigned>(_pext_u64(eight, 0x3F3F0F3F3F0Full))
+__attribute__((target("bmi2"))) PlainRun wideRunPext(const unsigned char* bytes, std::size_t n,
+                                                     std::size_t room, const std::uint64_t* wide,
+                                                     PlainRun at) {
+  QUILLO_WIDE_RUN(QUILLO_PEXT_KEYS)
 }
-const bool kHavePext = __builtin_cpu_supports("bmi2");
 #endif
 
-inline void wideRun(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
-                    std::size_t& p, std::size_t& columns) {
+}  // namespace
+
+WideRunPath bestWideRunPath() {
 #if defined(__x86_64__) || defined(__i386__)
-  if (kHavePext) return wideRunPext(bytes, n, room, wide, p, columns);
+  static const WideRunPath best = __builtin_cpu_supports("bmi2") ? WideRunPath::Bmi2 : WideRunPath::Portable;
+  return best;
+#else
+  return WideRunPath::Portable;
 #endif
-  wideRunPortable(bytes, n, room, wide, p, columns);
+}
+
+namespace {
+
+inline PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
+                        const std::uint64_t* wide, PlainRun at) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (path == WideRunPath::Bmi2) return wideRunPext(bytes, n, room, wide, at);
+#endif
+  return wideRunPortable(bytes, n, room, wide, at);
 }
 
 }  // namespace
@@ -176,7 +210,7 @@ inline void wideRun(const unsigned char* bytes, std::size_t n, std::size_t room,
 // The UTF-8 run: characters of one code point that never join the next
 // (Japanese text, mostly), and ASCII as in Shift-JIS.
 PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                      const KinsokuTables& tables) {
+                      const KinsokuTables& tables, WideRunPath path) {
   const text::CharTable& lineEnd = tables.lineEnd;
   const std::uint8_t* widths = tables.plainWidths->data();
 
@@ -184,15 +218,20 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
   for (;;) {
-    // Three-byte characters (kana, kanji) in a tight loop. An overlong form
-    // or a surrogate, reported as invalid, is copied as it is all the same.
-    // Plain two-column characters (the usual kana and kanji) two at a time.
-    wideRun(bytes, n, room, tables.plainWide->data(), p, columns);
+    // Three-byte characters (kana, kanji) in a tight loop; plain two-column
+    // ones (the usual kana and kanji) several at a time.
+    if (p < n && (bytes[p] & 0xF0) == 0xE0) {
+      PlainRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), {p, columns});
+      p = run.end;
+      columns = run.columns;
+    }
     while (p + 4 <= n) {  // one little-endian load a character
       std::uint32_t four;
       std::memcpy(&four, bytes + p, 4);
       if ((four & 0xC0C0F0u) != 0x8080E0u) break;
       unsigned value = (four & 0x0Fu) << 12 | (four >> 2 & 0xFC0u) | (four >> 16 & 0x3Fu);
+      // An overlong form or a surrogate is no character: its bytes are tokens, a column each.
+      if (value < 0x800 || (value & 0xF800) == 0xD800) break;
       unsigned w = widths[value];
       if (w - 1u > 1u) {  // not one or two columns: not plain, or not yet known
         if (w != KinsokuTables::kUnknown || (w = plainWidthOf(tables, value)) == 0) goto done;

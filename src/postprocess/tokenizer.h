@@ -43,11 +43,15 @@ struct PlainRun {
   std::size_t end;
   std::size_t columns;
 };
-// The Shift-JIS run (whose columns are its bytes), and the UTF-8 one.
+// The Shift-JIS run (whose columns are its bytes), and the UTF-8 one. The
+// UTF-8 run takes kana and kanji several at a time, in the widest way the
+// processor has (every way gives the same run).
+enum class WideRunPath { Portable, Bmi2 };
+WideRunPath bestWideRunPath();
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables);
 PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                      const KinsokuTables& tables);
+                      const KinsokuTables& tables, WideRunPath path = bestWideRunPath());
 
 inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                          const KinsokuTables& tables) {

@@ -131,9 +131,9 @@ int clusterWidth(std::string_view cluster, AmbiguousWidth ambiguous) {
 std::size_t displayWidth(std::string_view s, AmbiguousWidth ambiguous) {
   std::size_t width = 0;
   for (std::size_t at = 0; at < s.size();) {
-    // Printable ASCII followed by ASCII is a cluster of one column.
-    if (at + 1 < s.size() && static_cast<unsigned char>(s[at]) - 0x20u < 0x5Fu &&
-        static_cast<unsigned char>(s[at + 1]) < 0x80) {
+    // Printable ASCII followed by ASCII, or last, is a cluster of one column.
+    if (static_cast<unsigned char>(s[at]) - 0x20u < 0x5Fu &&
+        (at + 1 == s.size() || static_cast<unsigned char>(s[at + 1]) < 0x80)) {
       ++width;
       ++at;
       continue;

@@ -26,6 +26,14 @@ inline CodePoint decodeUtf8(std::string_view s, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char b0 = byte(at);
   if (b0 < 0x80) return {b0, 1, true};
+  if ((b0 & 0xF0) == 0xE0 && at + 3 <= s.size()) {  // three bytes (kana, kanji): the usual case
+    unsigned char b1 = byte(at + 1), b2 = byte(at + 2);
+    if (((b1 & 0xC0) == 0x80) & ((b2 & 0xC0) == 0x80)) {
+      char32_t cp = static_cast<char32_t>((b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu));
+      if (cp >= 0x800 && (cp & 0xF800) != 0xD800) return {cp, 3, true};
+    }
+    return {};
+  }
   std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
   if (length == 0 || b0 > 0xF4 || at + length > s.size()) return {};
   char32_t cp = b0 & (0x7F >> length);

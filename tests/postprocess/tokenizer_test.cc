@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "support/sjis.h"
 #include "text/sjis.h"
@@ -104,27 +107,102 @@ namespace quillo::postprocess {
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("bmi2"))) unsigned pextKey(std::uint32_t sequence) {
-  return _pext_u32(sequence, 0x3F3F0Fu);
+// Plain runs key two sequences at once, from eight bytes.
+__attribute__((target("bmi2"))) unsigned pextKeys(std::uint64_t eight) {
+  return static_cast<unsigned>(_pext_u64(eight, 0x3F3F0F3F3F0Full));
 }
 #endif
+
+std::uint32_t sequenceOf(std::uint32_t cp) {
+  return (0xE0u | cp >> 12) | (0x80u | (cp >> 6 & 0x3Fu)) << 8 | (0x80u | (cp & 0x3Fu)) << 16;
+}
 
 // The two ways plain runs key a three-byte character agree, and every
 // character has a key of its own.
 TEST(NextToken, WideKeysOfEveryThreeByteCharacter) {
   std::vector<bool> seen(1 << 16);
   for (std::uint32_t cp = 0x800; cp <= 0xFFFF; ++cp) {
-    std::uint32_t sequence =
-        (0xE0u | cp >> 12) | (0x80u | (cp >> 6 & 0x3Fu)) << 8 | (0x80u | (cp & 0x3Fu)) << 16;
+    std::uint32_t sequence = sequenceOf(cp);
     unsigned key = wideKey(sequence);
     ASSERT_LT(key, 1u << 16);
     EXPECT_FALSE(seen[key]) << std::hex << cp;
     seen[key] = true;
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("bmi2")) {
-      EXPECT_EQ(pextKey(sequence), key) << std::hex << cp;
+      std::uint32_t other = 0x800 + (0xFFFF - cp);  // a second character behind it
+      std::uint64_t eight = sequence | std::uint64_t{sequenceOf(other)} << 24;
+      EXPECT_EQ(pextKeys(eight), key | wideKey(sequenceOf(other)) << 16) << std::hex << cp;
     }
 #endif
+  }
+}
+
+// A UTF-8 plain run ends where the tokens stop being plain or fitting, on
+// every path, whatever the tables have learnt so far. The run may stop
+// short of a word that goes on in a Latin letter, a combining mark or a
+// byte that is not UTF-8 (the tokenizer takes those), but never inside a
+// token, and its columns are its tokens' columns.
+TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> simple = {
+      "a", "b1", "x.y",    ",",  " ",  "\t",           "@x",
+      "(", "日", "本語を", "「", "。", "\xE3\x80\x80", "漢字かな交じり文です",
+      "ｱ"};
+  const std::vector<std::string> hard = {"é",
+                                         "e\xCC\x81",
+                                         "😀",
+                                         "①",
+                                         "\xE3\x81",
+                                         "\x80",
+                                         "\xE0\x80\x80",
+                                         "\xED\xA0\x80",
+                                         "👨\u200D👩",
+                                         "Ａ",
+                                         "〜",
+                                         std::string(1, '\0')};
+  const std::vector<std::string> lists = {"", "「(", "日「", "本", "a"};
+  std::vector<KinsokuTables> tables(lists.size());
+  text::CharModel model{text::CharSet::Utf8};
+  for (std::size_t i = 0; i < lists.size(); ++i) useLists(tables[i], "", lists[i], model);
+  std::vector<WideRunPath> paths = {WideRunPath::Portable};
+  if (bestWideRunPath() != WideRunPath::Portable) paths.push_back(bestWideRunPath());
+  for (int round = 0; round < 4000; ++round) {
+    bool exact = round % 2 == 0;
+    std::string line;
+    for (int i = 0; i < 16; ++i) {
+      const auto& pieces = exact || rng() % 4 != 0 ? simple : hard;
+      line += pieces[rng() % pieces.size()];
+    }
+    std::size_t which = rng() % lists.size();
+    const KinsokuTables& t = tables[which];
+    // From a token boundary: the run starts where the filler is.
+    std::size_t start = 0;
+    for (std::size_t skip = rng() % 6; skip > 0 && start < line.size(); --skip) nextTokenUtf8(line, start);
+    std::size_t room = rng() % 48;
+    std::vector<std::size_t> ends = {start};
+    std::vector<std::size_t> columns = {0};
+    std::size_t longest = 0;  // the index of the longest plain prefix that fits
+    for (std::size_t pos = start;;) {
+      Token token = nextTokenUtf8(line, pos);
+      if (token.endOfLine) break;
+      ends.push_back(pos);
+      columns.push_back(columns.back() + text::columnsOf(token.text, model));
+      bool plain = !text::contains(t.lineEnd, token.text) && token.text != "\t" &&
+                   token.text != "\xE3\x80\x80" && token.text[0] != '@';
+      if (plain && columns.back() <= room && longest == ends.size() - 2) longest = ends.size() - 1;
+    }
+    for (WideRunPath path : paths) {
+      PlainRun run = plainRunUtf8(line, start, room, t, path);
+      auto at = std::find(ends.begin(), ends.end(), run.end);
+      ASSERT_NE(at, ends.end()) << "round " << round << ": inside a token";
+      std::size_t index = static_cast<std::size_t>(at - ends.begin());
+      EXPECT_LE(index, longest) << "round " << round;
+      EXPECT_EQ(run.columns, columns[index]) << "round " << round << " [" << line.substr(start) << "] room "
+                                             << room << " end " << run.end - start;
+      if (exact) {
+        EXPECT_EQ(index, longest) << "round " << round << " path " << static_cast<int>(path);
+      }
+    }
   }
 }
 
