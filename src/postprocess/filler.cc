@@ -78,6 +78,13 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
         line.append(input.substr(position, run.end - position));
         lineColumns += run.columns;
         position = run.end;
+        if (run.stop != 0) {  // the token that ends the line, already measured
+          token = Token{input.substr(position, run.stop), false};
+          position += run.stop;
+          tokenColumns = run.stopColumns;
+          brokenEarly = true;
+          break;
+        }
       }
       token = next(position);
       if (token.endOfLine) break;

@@ -217,6 +217,7 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
+  std::size_t stop = 0, stopColumns = 0;  // the plain character or word that did not fit
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop; plain two-column
     // ones (the usual kana and kanji) several at a time.
@@ -236,7 +237,11 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
       if (w - 1u > 1u) {  // not one or two columns: not plain, or not yet known
         if (w != KinsokuTables::kUnknown || (w = plainWidthOf(tables, value)) == 0) goto done;
       }
-      if (columns + w > room) goto done;
+      if (columns + w > room) {
+        stop = 3;
+        stopColumns = w;
+        goto done;
+      }
       columns += w;
       p += 3;
     }
@@ -267,7 +272,11 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
       length = point.length;
       width = w;
     }
-    if (columns + width > room) break;
+    if (columns + width > room) {
+      stop = length;
+      stopColumns = width;
+      break;
+    }
     p += length;
     columns += width;
   }
@@ -286,9 +295,19 @@ done:
       }
       columns -= text::columnsOf(line.substr(last, p - last), tables.model);
       p = last;
+      stop = 0;
     }
   }
-  return {p, columns};
+  // The one that did not fit is the next token when what follows it cannot
+  // join it.
+  if (stop != 0) {
+    std::size_t after = p + stop;
+    if (after < n && (bytes[after] < 0x80 ? bytes[after] < 0x20
+                                          : !text::breaksPlainly(text::decodeUtf8(line, after).value))) {
+      stop = 0;
+    }
+  }
+  return {p, columns, stop, stop != 0 ? stopColumns : 0};
 }
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,

@@ -42,6 +42,11 @@ inline Token nextToken(std::string_view line, std::size_t& position, const text:
 struct PlainRun {
   std::size_t end;
   std::size_t columns;
+  // When the run ended because the next token did not fit, and the run
+  // knows that token (one plain character, or an ASCII word): its bytes and
+  // columns. 0 when it does not know.
+  std::size_t stop = 0;
+  std::size_t stopColumns = 0;
 };
 // The Shift-JIS run (whose columns are its bytes), and the UTF-8 one. The
 // UTF-8 run takes kana and kanji several at a time, in the widest way the

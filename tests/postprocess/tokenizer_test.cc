@@ -141,7 +141,8 @@ TEST(NextToken, WideKeysOfEveryThreeByteCharacter) {
 // every path, whatever the tables have learnt so far. The run may stop
 // short of a word that goes on in a Latin letter, a combining mark or a
 // byte that is not UTF-8 (the tokenizer takes those), but never inside a
-// token, and its columns are its tokens' columns.
+// token, and its columns are its tokens' columns. The token it says did
+// not fit is the next one.
 TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
   std::mt19937 rng(11);
   const std::vector<std::string> simple = {
@@ -150,6 +151,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       "ｱ"};
   const std::vector<std::string> hard = {"é",
                                          "e\xCC\x81",
+                                         "\xCC\x81",
                                          "😀",
                                          "①",
                                          "\xE3\x81",
@@ -181,6 +183,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
     std::size_t room = rng() % 48;
     std::vector<std::size_t> ends = {start};
     std::vector<std::size_t> columns = {0};
+    std::vector<bool> plains;
     std::size_t longest = 0;  // the index of the longest plain prefix that fits
     for (std::size_t pos = start;;) {
       Token token = nextTokenUtf8(line, pos);
@@ -189,6 +192,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       columns.push_back(columns.back() + text::columnsOf(token.text, model));
       bool plain = !text::contains(t.lineEnd, token.text) && token.text != "\t" &&
                    token.text != "\xE3\x80\x80" && token.text[0] != '@';
+      plains.push_back(plain);
       if (plain && columns.back() <= room && longest == ends.size() - 2) longest = ends.size() - 1;
     }
     for (WideRunPath path : paths) {
@@ -199,6 +203,13 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       EXPECT_LE(index, longest) << "round " << round;
       EXPECT_EQ(run.columns, columns[index]) << "round " << round << " [" << line.substr(start) << "] room "
                                              << room << " end " << run.end - start;
+      if (run.stop != 0) {  // the token after the run, plain and too wide
+        ASSERT_LT(index + 1, ends.size()) << "round " << round;
+        EXPECT_EQ(run.stop, ends[index + 1] - ends[index]) << "round " << round;
+        EXPECT_EQ(run.stopColumns, columns[index + 1] - columns[index]) << "round " << round;
+        EXPECT_TRUE(plains[index]) << "round " << round;
+        EXPECT_GT(run.columns + run.stopColumns, room) << "round " << round;
+      }
       if (exact) {
         EXPECT_EQ(index, longest) << "round " << round << " path " << static_cast<int>(path);
       }
