@@ -133,6 +133,14 @@ constexpr std::array<ByteClass, 256> makeClasses() {
 }
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
+// isWordByte as a table: the UTF-8 run looks up every byte of a word.
+constexpr std::array<bool, 256> makeWordBytes() {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c) word[c] = isWordByte(static_cast<unsigned char>(c));
+  return word;
+}
+constexpr std::array<bool, 256> kWordBytes = makeWordBytes();
+
 inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
 // Takes three-byte characters from `at` while they are plain, two columns
@@ -142,6 +150,7 @@ inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[
 // one need not wait for its answer); the step that finds otherwise, or no
 // room for four, counts the ones it can take and ends the run. The last
 // few bytes of a line are the caller's.
+#define QUILLO_FORMED(eight) (((eight)&0xC0C0F0C0C0F0ull) == 0x8080E08080E0ull)
 #define QUILLO_FORMED1(four) (((four)&0xC0C0F0u) == 0x8080E0u)
 #define QUILLO_BIT(k) static_cast<unsigned>(wide[(k) >> 6] >> ((k)&63))
 #define QUILLO_WIDE_RUN(keys)                                                                            \
@@ -151,11 +160,13 @@ inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[
     std::memcpy(&a, bytes + p, 8);                                                                       \
     std::memcpy(&b, bytes + p + 6, 8);                                                                   \
     unsigned ka = keys(a), kb = keys(b);                                                                 \
-    unsigned plain = (QUILLO_FORMED1(a) & QUILLO_BIT(ka & 0xFFFFu)) |                                    \
-                     (QUILLO_FORMED1(a >> 24) & QUILLO_BIT(ka >> 16)) << 1 |                             \
-                     (QUILLO_FORMED1(b) & QUILLO_BIT(kb & 0xFFFFu)) << 2 |                               \
-                     (QUILLO_FORMED1(b >> 24) & QUILLO_BIT(kb >> 16)) << 3;                              \
-    if (plain != 0xF || columns + 8 > room) {                                                            \
+    unsigned all = QUILLO_BIT(ka & 0xFFFFu) & QUILLO_BIT(ka >> 16) & QUILLO_BIT(kb & 0xFFFFu) &          \
+                   QUILLO_BIT(kb >> 16) & (QUILLO_FORMED(a) & QUILLO_FORMED(b));                         \
+    if ((all & 1) == 0 || columns + 8 > room) {                                                          \
+      unsigned plain = (QUILLO_FORMED1(a) & QUILLO_BIT(ka & 0xFFFFu)) |                                  \
+                       (QUILLO_FORMED1(a >> 24) & QUILLO_BIT(ka >> 16)) << 1 |                           \
+                       (QUILLO_FORMED1(b) & QUILLO_BIT(kb & 0xFFFFu)) << 2 |                             \
+                       (QUILLO_FORMED1(b >> 24) & QUILLO_BIT(kb >> 16)) << 3;                            \
       std::size_t take =                                                                                 \
           std::min<std::size_t>(static_cast<std::size_t>(std::countr_one(plain)), (room - columns) / 2); \
       return PlainRun{p + 3 * take, columns + 2 * take};                                                 \
@@ -252,7 +263,7 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
       ByteClass kind = kClasses[c];
       length = 1;
       if (kind == kWord) {
-        while (p + length < n && isWordByte(bytes[p + length])) ++length;
+        while (p + length < n && kWordBytes[bytes[p + length]]) ++length;
         // A word that goes on in a Latin letter is the tokenizer's; so is one letter in re.
         if (length == 1 && lineEnd.single[c]) break;
         if (p + length < n && bytes[p + length] >= 0x80) {
