@@ -55,15 +55,7 @@ bool useList(CharTable& table, std::string_view list, const CharModel& model) {
   return true;
 }
 
-bool contains(const CharTable& table, std::string_view token) {
-  if (token.size() == 1) return table.single[static_cast<unsigned char>(token[0])];
-  if (table.set == CharSet::ShiftJis) {
-    return token.size() == 2 && (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
-                                                         static_cast<unsigned char>(token[1]))] != 0;
-  }
-  if (token.empty()) return false;
-  CodePoint cp = decodeUtf8(token, 0);
-  if (cp.valid && cp.length == token.size() && cp.value < 0x10000) return (*table.bmp)[cp.value];
+bool containsCluster(const CharTable& table, std::string_view token) {
   return std::binary_search(table.others.begin(), table.others.end(), token);
 }
 

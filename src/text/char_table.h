@@ -39,6 +39,20 @@ struct CharTable {
 // had to rebuild the table.
 bool useList(CharTable& table, std::string_view list, const CharModel& model = {});
 
-bool contains(const CharTable& table, std::string_view token);
+// A cluster of several code points, in UTF-8: the rare case, apart.
+bool containsCluster(const CharTable& table, std::string_view token);
+
+// Inline: filling asks it of nearly every token.
+inline bool contains(const CharTable& table, std::string_view token) {
+  if (token.size() == 1) return table.single[static_cast<unsigned char>(token[0])];
+  if (table.set == CharSet::ShiftJis) {
+    return token.size() == 2 && (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
+                                                         static_cast<unsigned char>(token[1]))] != 0;
+  }
+  if (token.empty()) return false;
+  CodePoint cp = decodeUtf8(token, 0);
+  if (cp.valid && cp.length == token.size() && cp.value < 0x10000) return (*table.bmp)[cp.value];
+  return containsCluster(table, token);
+}
 
 }  // namespace quillo::text
