@@ -293,8 +293,9 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   }
 done:
   // The character the run stopped at may join the last one taken (a
-  // combining mark, say): then that one is the tokenizer's to take.
-  if (p < n && p > position && bytes[p] >= 0x80) {
+  // combining mark, say): then that one is the tokenizer's to take. A
+  // plain one that did not fit never joins.
+  if (p < n && p > position && bytes[p] >= 0x80 && stop == 0) {
     text::CodePoint next = text::decodeUtf8(line, p);
     if (!next.valid || !text::breaksPlainly(next.value)) {
       std::size_t last = p - 1;
