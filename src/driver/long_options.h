@@ -3,7 +3,7 @@
 // always; a lone "--" ends them (it is dropped, and what follows it is
 // parameters, "--odd.mpp" too). An unknown option, or a value an option
 // does not take, ends the program with a message and exit code 1. "--help",
-// "--version", "--pre", "--post" and "--strict" take no value.
+// "--version", "--pre", "--post", "--reflow" and "--strict" take no value.
 #pragma once
 
 #include <string>

@@ -14,9 +14,7 @@
 namespace quillo::postprocess {
 namespace {
 
-constexpr bool isWordStart(unsigned char c) {
-  return text::isUpperLetter(c) || text::isLowerLetter(c) || text::isDigit(c);
-}
+constexpr bool isWordStart(unsigned char c) { return text::isAsciiAlnum(c); }
 constexpr bool isWordByte(unsigned char c) { return isWordStart(c) || c == ',' || c == '.'; }
 
 // The end of the "(" group at `open`: past its ")", where a ")" between

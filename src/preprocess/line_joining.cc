@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "text/sjis.h"
 #include "text/url_span.h"
 #include "text/utf8_text.h"
 
@@ -17,15 +18,13 @@ constexpr std::size_t kWrapSlack = 10;
 constexpr std::string_view kMarkersUtf8[] = {"・", "●", "○", "■", "※"};
 constexpr std::string_view kMarkersSjis[] = {"\x81\x45", "\x81\x9C", "\x81\x9B", "\x81\xA1", "\x81\xA6"};
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 bool startsList(std::string_view text, const text::CharModel& model) {
   unsigned char c = static_cast<unsigned char>(text[0]);
   if ((c == '-' || c == '*' || c == '+') && (text.size() == 1 || text[1] == ' ' || text[1] == '\t'))
     return true;
-  if (isDigit(c)) {
+  if (text::isDigit(c)) {
     std::size_t i = 0;
-    while (i < text.size() && isDigit(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && text::isDigit(static_cast<unsigned char>(text[i]))) ++i;
     return i < text.size() && (text[i] == '.' || text[i] == ')');
   }
   for (std::string_view marker : model.isUtf8() ? std::span(kMarkersUtf8) : std::span(kMarkersSjis)) {

@@ -17,6 +17,7 @@ constexpr bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) ||
 constexpr bool isUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isLowerLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiAlnum(unsigned char c) { return isUpperLetter(c) || isLowerLetter(c) || isDigit(c); }
 
 // Lower-cases "A".."Z"; a lead byte (not last) is copied with the byte
 // after it, unchanged, so the second byte of a character is never a letter.

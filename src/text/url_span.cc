@@ -5,11 +5,10 @@
 namespace quillo::text {
 namespace {
 
-bool isAlnum(unsigned char c) { return isUpperLetter(c) || isLowerLetter(c) || isDigit(c); }
 bool isLocalByte(unsigned char c) {
-  return isAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+  return isAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
-bool isDomainByte(unsigned char c) { return isAlnum(c) || c == '.' || c == '-'; }
+bool isDomainByte(unsigned char c) { return isAsciiAlnum(c) || c == '.' || c == '-'; }
 bool isUrlByte(unsigned char c) { return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -80,10 +79,10 @@ UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& mo
       if (end != i) return {i, end};
       // No URL or address begins inside this run of address bytes.
       i = runEnd;
-      afterWord = runEnd > 0 && isAlnum(static_cast<unsigned char>(line[runEnd - 1]));
+      afterWord = runEnd > 0 && isAsciiAlnum(static_cast<unsigned char>(line[runEnd - 1]));
       continue;
     }
-    afterWord = isAlnum(c);
+    afterWord = isAsciiAlnum(c);
     ++i;
   }
   return {};
