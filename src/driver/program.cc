@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -8,7 +9,6 @@
 #include "platform/encoding.h"
 #include "platform/host_env.h"
 #include "platform/io_failure.h"
-#include "platform/scratch_file.h"
 #include "postprocess/postprocess.h"
 #include "preprocess/preprocess.h"
 
@@ -52,28 +52,50 @@ Program processProgram(int argc, char** argv) {
 
 namespace {
 
-// Both legs of a reflow, through a scratch file that no other process sees.
-bool reflow(Program& program) {
-  std::optional<platform::HostFile> scratch = platform::createScratchFile();
-  if (!scratch) {
-    report(program, "cannot create a scratch file in $TMPDIR or /tmp");
-    return false;
+// Hands a reflow's post-processing the reply text its pre-processing
+// writes, a stretch at a time: only what is in flight is held.
+struct Handover {
+  preprocess::Preprocessor* pre;
+  std::string written;  // the reply text not yet handed over, from `at`
+  std::size_t at = 0;
+  bool ended = false;
+};
+
+std::size_t pullReplyText(void* context, char* into, std::size_t n) {
+  auto& h = *static_cast<Handover*>(context);
+  if (h.at != 0) {
+    h.written.erase(0, h.at);
+    h.at = 0;
   }
-  io::RunFiles& files = program.files;
-  files.scratch = &*scratch;
-  files.leg = io::RunFiles::Leg::IntoScratch;
-  preprocess::ReflowTrace trace;
-  if (!preprocess::preprocess(program.session, files, program.settings, &trace)) return false;
-  files.leg = io::RunFiles::Leg::FromScratch;
-  files.scratchOrigins = std::move(trace.origins);
+  while (h.written.size() < n && !h.ended) {
+    if (!h.pre->step()) {
+      h.pre->finish();
+      h.ended = true;
+    }
+  }
+  std::size_t got = std::min(n, h.written.size());
+  std::memcpy(into, h.written.data(), got);
+  h.at = got;
+  return got;
+}
+
+// Both legs of a reflow in one pass: pre-processing without the added
+// level, its text read by post-processing as it is written.
+bool reflow(Program& program) {
+  io::LineOrigins origins;
+  Handover handover;
+  preprocess::ReflowLeg leg{&handover.written, &origins};
+  preprocess::Preprocessor pre(program.session, program.files, program.settings, &leg);
+  if (!pre.open()) return false;
+  handover.pre = &pre;
+  io::RunFiles files = program.files;
+  files.piped = io::RunFiles::Piped{pullReplyText, &handover, pre.inputEncoding(), &origins};
   // Quote marks come back as the excerpt wrote them: "> > " where its marks
   // had their blanks.
   config::Settings settings = program.settings;
   std::string& refs = settings.format.refs;
-  if (trace.spacedLines * 2 > trace.quotedLines && !refs.empty() && refs.back() != ' ') refs += ' ';
-  bool completed = postprocess::postprocess(program.session, files, settings);
-  files.scratch = nullptr;
-  return completed;
+  if (leg.spacedLines * 2 > leg.quotedLines && !refs.empty() && refs.back() != ' ') refs += ' ';
+  return postprocess::postprocess(program.session, files, settings);
 }
 
 }  // namespace

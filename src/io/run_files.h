@@ -1,14 +1,16 @@
 // The names of a run's files: the input as the command line names it, and
 // the outputs beside it, each in DOS form (as messages show it) and as the
-// host holds it. Formed once, at start-up, for whichever mode runs.
+// host holds it, for whichever mode runs.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "io/line_origins.h"
 #include "io/session.h"
+#include "io/text_encoding.h"
 
 namespace quillo::io {
 
@@ -34,13 +36,16 @@ struct RunFiles {
   // "FILE:LINE: warning: MESSAGE" under `reportName`.
   bool filter = false;
   std::string reportName;  // the input as the command line gave it, or "<stdin>"
-  // A reflow is a filter in two legs through a scratch file: pre-processing
-  // writes it, post-processing reads it, and reports name the input line
-  // each scratch line came from.
-  enum class Leg { Whole, IntoScratch, FromScratch };
-  Leg leg = Leg::Whole;
-  const platform::HostFile* scratch = nullptr;
-  std::vector<std::int64_t> scratchOrigins;  // input line of scratch line i + 1
+  // A reflow's post-processing reads its reply text from its
+  // pre-processing as it is written, in the run's own encoding (Shift-JIS,
+  // or UTF-8 for any other input encoding).
+  struct Piped {
+    std::size_t (*pull)(void* context, char* into, std::size_t n) = nullptr;  // as TextReader::pull
+    void* context = nullptr;
+    TextEncoding inputEncoding = TextEncoding::ShiftJis;  // the run's input, which the output is written in
+    LineOrigins* origins = nullptr;                       // the reply text's lines in the input
+  };
+  std::optional<Piped> piped;
 };
 
 // The input of a filter run: the file named in host bytes (DOS form

@@ -1,5 +1,6 @@
 // A run's input and main output: the files it names, or, for a filter,
-// standard input and standard output (or a reflow's scratch file). A filter's output is written as it
+// standard input and standard output (a reflow's post-processing reads
+// what its pre-processing writes). A filter's output is written as it
 // goes (there is no earlier file to keep); the input may not be the very
 // file standard output appends to, and no include may read either stream.
 // Failures print the open message, as for any file, and return false.
@@ -14,10 +15,5 @@ namespace quillo::io {
 
 bool openRunInput(Session& session, TextReader& file, const RunFiles& files);
 bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files);
-
-// Before the encoding is settled: a file that cannot seek (a pipe) is
-// copied into a scratch file, which the reader then reads, so that
-// rewindText can go back. False when no scratch file could be made.
-bool makeRereadable(TextReader& file);
 
 }  // namespace quillo::io

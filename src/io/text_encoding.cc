@@ -12,30 +12,100 @@
 namespace quillo::io {
 namespace {
 
+// Whether `bytes` hold an ISO-2022-JP escape (ESC followed by "$" or "("
+// and one more byte), counting `tail`, the last bytes before them.
+bool holdsEscape(std::string_view tail, std::string_view bytes) {
+  std::string joined(tail);
+  joined.append(bytes.substr(0, 2));
+  auto found = [](std::string_view b, std::size_t from) {
+    for (std::size_t at = from; (at = b.find('\x1B', at)) != std::string_view::npos; ++at) {
+      if (at + 2 < b.size() && (b[at + 1] == '$' || b[at + 1] == '(')) return true;
+    }
+    return false;
+  };
+  return found(joined, 0) || found(bytes, 0);
+}
+
 // Follows the bytes of a text block by block: whether they are valid UTF-8
-// so far, hold a non-ASCII byte, or an ISO-2022-JP escape.
+// so far, hold a non-ASCII byte, or an ISO-2022-JP escape (also one that
+// lies across two blocks).
 struct Judge {
   text::Utf8Validator utf8 = text::makeUtf8Validator();
   bool valid = true;
   bool escape = false;
+  std::string tail;  // the last two bytes so far
 
   void take(std::string_view bytes, bool last) {
     text::feedUtf8(utf8, bytes);
     valid = last ? text::finishUtf8(utf8) : text::validSoFar(utf8);
-    // Escapes only matter in 7-bit text.
-    for (std::size_t at = 0; !escape && !utf8.high && (at = bytes.find('\x1B', at)) != std::string_view::npos;
-         ++at) {
-      if (at + 2 < bytes.size() && (bytes[at + 1] == '$' || bytes[at + 1] == '(')) escape = true;
-    }
+    if (!escape) escape = holdsEscape(tail, bytes);
+    tail.append(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 2)));
+    tail.erase(0, tail.size() - std::min<std::size_t>(tail.size(), 2));
   }
 
   bool decided() const { return utf8.high && !valid; }
-
-  TextEncoding verdict(TextEncoding plain) const {
-    if (utf8.high) return valid ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
-    return escape ? TextEncoding::Iso2022Jp : plain;
-  }
 };
+
+// Counts the lines of a text that is not valid UTF-8 throughout: those that
+// are valid and not ASCII, and those that are not valid. Lines end at CR or
+// LF and may lie across blocks.
+struct LineTally {
+  text::Utf8Validator line = text::makeUtf8Validator();
+  long long validHigh = 0;
+  long long invalid = 0;
+
+  void take(std::string_view bytes) {
+    for (;;) {
+      std::size_t at = bytes.find_first_of("\r\n");
+      text::feedUtf8(line, bytes.substr(0, at));
+      if (at == std::string_view::npos) return;
+      endLine();
+      bytes.remove_prefix(at + 1);
+    }
+  }
+  void endLine() {
+    if (!text::finishUtf8(line)) {
+      ++invalid;
+    } else if (line.high) {  // known once the bytes still waiting are checked
+      ++validHigh;
+    }
+    line = text::makeUtf8Validator();
+  }
+  // So many more bad lines than good ones: a Shift-JIS text, not a UTF-8
+  // one with a few stray lines.
+  bool decided() const { return invalid >= validHigh + 32; }
+  bool utf8() const { return validHigh > invalid; }
+};
+
+// Hands `take` the bytes of the text after the first block: the rest of a
+// regular file as it lies, nothing of a pipe or a device (they may never
+// end). Returns whether the end was reached.
+template <typename Take>
+bool scanRest(platform::HostFile& file, long long here, Take&& take) {
+  if (!platform::isRegularFile(file)) return false;
+  struct Scan {
+    Take* take;
+    bool end = false;
+  } scan{&take};
+  auto step = [](void* context, std::string_view bytes) {
+    auto& s = *static_cast<Scan*>(context);
+    if (bytes.empty()) s.end = true;
+    return (*s.take)(bytes, bytes.empty());
+  };
+  if (platform::scanMapped(file, here, step, &scan)) return scan.end;
+  constexpr std::size_t kBlock = 1 << 16;
+  auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+  for (;;) {
+    std::size_t got = platform::readHost(file, buffer.get(), kBlock);
+    if (!take(std::string_view(buffer.get(), got), got == 0)) break;
+    if (got == 0) {
+      scan.end = true;
+      break;
+    }
+  }
+  platform::seekHost(file, here);
+  return scan.end;
+}
 
 }  // namespace
 
@@ -61,39 +131,44 @@ const char* iconvName(TextEncoding encoding, bool writing) {
   }
 }
 
-TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
-                                TextEncoding plain, bool& wholeFile) {
+Judgement detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
+                             TextEncoding plain) {
+  Judgement judged;
   Judge judge;
   judge.take(firstBlock, atEnd);
-  wholeFile = atEnd;
-  if (atEnd || judge.decided()) return judge.verdict(plain);
-  // Read on to the end (or until it is settled), then go back to where
-  // the reader left off. A pipe keeps the first block's verdict.
   std::optional<long long> here = platform::tellHost(file);
-  if (!here) return judge.verdict(plain);
-  // A regular file is looked at where it lies, without a copy; the end is
-  // handed over as an empty block.
-  struct Scan {
-    Judge* judge;
-    bool* wholeFile;
-  } scan{&judge, &wholeFile};
-  auto take = [](void* context, std::string_view bytes) {
-    auto& s = *static_cast<Scan*>(context);
-    s.judge->take(bytes, bytes.empty());
-    if (bytes.empty()) *s.wholeFile = true;
-    return !s.judge->decided();
-  };
-  if (platform::scanMapped(file, *here, take, &scan)) return judge.verdict(plain);
-  constexpr std::size_t kBlock = 1 << 16;
-  auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
-  for (;;) {
-    std::size_t got = platform::readHost(file, buffer.get(), kBlock);
-    judge.take(std::string_view(buffer.get(), got), got == 0);
-    if (got == 0) wholeFile = true;
-    if (got == 0 || judge.decided()) break;
+  bool whole = atEnd;
+  if (!atEnd && !judge.decided() && here) {
+    whole = scanRest(file, *here, [&](std::string_view bytes, bool last) {
+      judge.take(bytes, last);
+      return !judge.decided();
+    });
   }
-  platform::seekHost(file, *here);
-  return judge.verdict(plain);
+  if (!judge.utf8.high) {
+    judged.encoding = judge.escape ? TextEncoding::Iso2022Jp : plain;
+    return judged;
+  }
+  if (judge.valid) {
+    judged.encoding = TextEncoding::Utf8;
+    judged.validThroughout = whole;
+    return judged;
+  }
+  // Not valid throughout: UTF-8 still when most lines that are not ASCII
+  // are valid (a Shift-JIS line pasted into a UTF-8 mail), over the same
+  // bytes the verdict would have seen.
+  LineTally tally;
+  tally.take(firstBlock);
+  if (atEnd) {
+    tally.endLine();
+  } else if (!tally.decided() && here) {
+    scanRest(file, *here, [&](std::string_view bytes, bool last) {
+      tally.take(bytes);
+      if (last) tally.endLine();
+      return !tally.decided();
+    });
+  }
+  judged.encoding = tally.utf8() ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+  return judged;
 }
 
 }  // namespace quillo::io

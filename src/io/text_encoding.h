@@ -1,8 +1,10 @@
 // The encodings a text file may be in, and how the encoding of a file is
 // found: valid UTF-8 holding at least one non-ASCII byte is UTF-8 (a
-// byte-order mark is allowed); 7-bit text holding ISO-2022-JP escape
+// byte-order mark is allowed), and so is a text whose lines that are not
+// ASCII are mostly valid UTF-8; 7-bit text holding ISO-2022-JP escape
 // sequences is ISO-2022-JP; anything else is Shift-JIS. EUC-JP is never
-// guessed. A file that cannot seek (a pipe) is judged by its first block.
+// guessed. A regular file is judged on every byte, a pipe or a device on
+// its first block.
 #pragma once
 
 #include <optional>
@@ -23,13 +25,18 @@ std::optional<TextEncoding> encodingNamed(std::string_view name);
 // EUC-JP is EUC-JP-MS both ways, with the NEC and IBM characters.
 const char* iconvName(TextEncoding encoding, bool writing);
 
+struct Judgement {
+  TextEncoding encoding = TextEncoding::ShiftJis;
+  bool validThroughout = false;  // UTF-8, and every byte was judged valid
+};
+
 // Judges an open file from `firstBlock`, the bytes already read from its
-// start, and the rest of it, and leaves it where it was; a file that cannot
-// seek is judged by `firstBlock` alone. 7-bit text without escapes is
-// `plain`. `wholeFile` tells whether every byte was judged (a UTF-8 verdict
-// then means every line is valid UTF-8).
-TextEncoding detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
-                                TextEncoding plain, bool& wholeFile);
+// start, and the rest of a regular file, and leaves it where it was; a pipe
+// or a device is judged by `firstBlock` alone. 7-bit text without escapes
+// is `plain`; a text valid as UTF-8 but for a minority of its lines is
+// UTF-8.
+Judgement detectFileEncoding(platform::HostFile& file, std::string_view firstBlock, bool atEnd,
+                             TextEncoding plain);
 
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

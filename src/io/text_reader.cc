@@ -11,7 +11,12 @@ bool fill(TextReader& f) {
   // A pipe hands over what it holds; the block is filled all the same, so
   // that the encoding is judged on as much text as from a file.
   f.size = 0;
-  while (f.size < kReadBlock) {
+  if (f.pull) {
+    // All it hands over is read before it is asked again.
+    f.size = f.pull(f.pullContext, f.block.get(), kReadBlock);
+    f.physicalEnd = f.size == 0;
+  }
+  while (!f.pull && f.size < kReadBlock) {
     std::size_t got = platform::readHost(f.file, f.block.get() + f.size, kReadBlock - f.size);
     if (got == 0) {
       f.physicalEnd = true;
@@ -28,7 +33,7 @@ bool fill(TextReader& f) {
 
 bool atEndSlow(TextReader& f) {
   if (f.ctrlZ || !fill(f)) return true;
-  if (f.block[f.pos] == '\x1A') {
+  if (f.ctrlZEnds && f.block[f.pos] == '\x1A') {
     f.ctrlZ = true;
     return true;
   }
@@ -41,6 +46,7 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
     const char* start = f.block.get() + f.pos;
     const char* blockEnd = f.block.get() + f.size;
     const char* stop = findLineStop(start, blockEnd);
+    while (!f.ctrlZEnds && stop != blockEnd && *stop == '\x1A') stop = findLineStop(stop + 1, blockEnd);
     std::string_view piece(start, static_cast<std::size_t>(stop - start));
     f.pos = static_cast<std::size_t>(stop - f.block.get());
     if (stop == blockEnd) {  // the line goes on in the next block
@@ -82,16 +88,16 @@ TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
   if (forced) {
     f.encoding = *forced;
   } else {
-    bool wholeFile = false;
-    f.encoding = any ? detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), f.physicalEnd,
-                                          plain, wholeFile)
-                     : plain;
-    f.validUtf8 = wholeFile && f.encoding == TextEncoding::Utf8;
+    Judgement judged;
+    judged.encoding = plain;
+    if (any)
+      judged = detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), f.physicalEnd, plain);
+    f.encoding = judged.encoding;
+    f.validUtf8 = judged.validThroughout;
   }
-  if (f.encoding == TextEncoding::Utf8 && any &&
-      std::string_view(f.block.get(), f.size).starts_with(kUtf8Bom)) {
-    f.pos += kUtf8Bom.size();
-  }
+  f.hadBom = f.encoding == TextEncoding::Utf8 && any &&
+             std::string_view(f.block.get(), f.size).starts_with(kUtf8Bom);
+  if (f.hadBom) f.pos += kUtf8Bom.size();
   TextEncoding engine = wanted ? *wanted : engineFor(f.encoding);
   f.engine = engine;
   if (f.encoding != engine) {
@@ -105,6 +111,7 @@ TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
 std::string_view readTextLine(TextReader& f, std::string& scratch) {
   std::string_view line = readLine(f, scratch);
   f.lineHadBadBytes = false;
+  f.lineBeganWithAt = line.starts_with('@');
   if (!f.decoder) return line;
   f.decoded.clear();
   auto onBad = [](void* context, std::string_view bytes) {
@@ -130,6 +137,10 @@ bool rewindText(TextReader& f) {
   settleEncoding(f, f.encoding, f.engine);
   f.validUtf8 = valid;
   return true;
+}
+
+bool isRereadable(const TextReader& f) {
+  return f.startOffset >= 0 && f.file.isOpen() && platform::isRegularFile(f.file);
 }
 
 std::string_view firstLineEnd(const TextReader& f) {

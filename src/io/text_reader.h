@@ -1,6 +1,7 @@
 // Reading text files. A line ends at CR LF, a lone CR or a lone LF; the
-// byte 0x1A (Ctrl-Z) or the physical end ends the data; lines of any length
-// arrive whole. Reads come in blocks small enough to stay in cache; a read
+// physical end ends the data, and so does the byte 0x1A (Ctrl-Z) unless
+// the reader takes it as text (`ctrlZEnds`); lines of any length arrive
+// whole. Reads come in blocks small enough to stay in cache; a read
 // failure raises IoFailure.
 #pragma once
 
@@ -26,15 +27,23 @@ struct TextReader {
   std::size_t pos = 0;            // next unread byte of block
   bool physicalEnd = false;
   bool ctrlZ = false;
+  // DOS ended a text at Ctrl-Z; the filters read every byte as text.
+  bool ctrlZEnds = true;
   TextEncoding encoding = TextEncoding::ShiftJis;
   // ISO-2022-JP and EUC-JP arrive converted to UTF-8, line by line.
   std::unique_ptr<platform::StreamConverter> decoder;
   std::string decoded;
   bool intoShiftJis = false;
   bool validUtf8 = false;                        // judged UTF-8 over every byte: no line needs checking
+  bool hadBom = false;                           // a UTF-8 byte-order mark was skipped
   bool lineHadBadBytes = false;                  // the last readTextLine met bytes that do not convert
+  bool lineBeganWithAt = false;                  // the last readTextLine's first byte, as written, was "@"
   TextEncoding engine = TextEncoding::ShiftJis;  // what readTextLine gives
   long long startOffset = -1;                    // where the text began; -1: cannot seek
+  // Reading what another part of the run writes, instead of a file: up to
+  // n bytes at a time into `into`, 0 at the end.
+  std::size_t (*pull)(void* context, char* into, std::size_t n) = nullptr;
+  void* pullContext = nullptr;
 };
 
 // Decides the file's encoding before its first line is read: `forced`, or
@@ -49,6 +58,10 @@ TextEncoding settleEncoding(TextReader& file, std::optional<TextEncoding> forced
 // Goes back to the first line, to read the text again as settled. False
 // when the file cannot seek.
 bool rewindText(TextReader& file);
+
+// Whether the text is a regular file, which has an end and can be read
+// again (a pipe or a device may have neither).
+bool isRereadable(const TextReader& file);
 
 // The encoding the program works in for a file in `encoding`.
 inline TextEncoding engineFor(TextEncoding encoding) {

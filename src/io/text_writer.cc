@@ -5,18 +5,33 @@
 namespace quillo::io {
 namespace {
 
-void flush(TextWriter& f) {
-  if (f.size != 0) platform::writeHost(f.file, f.block.get(), f.size);
-  f.flushed += f.size;
-  f.size = 0;
+void put(TextWriter& f, const char* data, std::size_t n) {
+  if (f.memory) {
+    f.memory->append(data, n);
+  } else {
+    platform::writeHost(f.file, data, n);
+  }
 }
 
 }  // namespace
 
+void flushText(TextWriter& f) {
+  if (f.size != 0) put(f, f.block.get(), f.size);
+  f.flushed += f.size;
+  f.size = 0;
+}
+
+TextWriter memoryWriter(std::string& memory) {
+  TextWriter f;
+  f.memory = &memory;
+  f.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  return f;
+}
+
 void writeTextSlow(TextWriter& f, std::string_view text) {
-  flush(f);
+  flushText(f);
   if (text.size() >= kWriteBlock) {
-    platform::writeHost(f.file, text.data(), text.size());
+    put(f, text.data(), text.size());
     f.flushed += text.size();
   } else {
     std::memcpy(f.block.get(), text.data(), text.size());
@@ -46,10 +61,10 @@ void writeConvertedLineEnd(TextWriter& f) {
 }
 
 void closeFile(TextWriter& f) {
-  if (!f.file.isOpen()) return;
+  if (!f.file.isOpen() && !f.memory) return;
   if (f.encoder && !f.pendingLine.empty()) writeConvertedLineEnd(f);
-  flush(f);
-  platform::sealReplacement(f.file);
+  flushText(f);
+  if (f.file.isOpen()) platform::sealReplacement(f.file);
 }
 
 void publishFile(TextWriter& f) { platform::publishReplacement(f.file); }

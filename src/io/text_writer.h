@@ -34,7 +34,15 @@ struct TextWriter {
   std::unique_ptr<platform::StreamConverter> encoder;  // ISO-2022-JP, EUC-JP
   std::string pendingLine;                             // the line being written, before conversion
   std::vector<std::string> unencodable;                // characters replaced so far
+  // Written into memory instead of a file: what flushText hands over.
+  std::string* memory = nullptr;
 };
+
+// A writer into `memory`, for another part of the run to read.
+TextWriter memoryWriter(std::string& memory);
+
+// Moves the pending output to the file (or the memory).
+void flushText(TextWriter& file);
 
 // Makes the file write `encoding` (from UTF-8 unless Shift-JIS) and end its
 // lines with `lineEnd`.

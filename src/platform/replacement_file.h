@@ -3,8 +3,10 @@
 // the host allows, else under a temporary name); sealing gives it a name
 // and closes it, publishing renames it over the final name in one step.
 // Until then every earlier file of that name stays exactly as it was, and a
-// failed, interrupted or abandoned run leaves no file of its own behind
-// (a SIGKILL at most an unnamed one). A symlink at the final name is
+// failed, interrupted or abandoned run leaves no file of its own behind.
+// A SIGKILL cannot be caught: between sealing and publishing it leaves the
+// sealed file under its temporary name, and where unnamed files cannot be
+// made, that name is the file's from its creation. A symlink at the final name is
 // replaced, never followed; the new file takes the permission bits of the
 // regular file it replaces.
 #pragma once

@@ -7,13 +7,9 @@ namespace quillo::postprocess {
 void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine) {
   ++run.session.reports;
   if (run.files.filter) {
-    // A reflow's text is its scratch file: report the line it came from.
+    // A reflow's text is its own: report the input line it came from.
     std::int64_t line = run.state.inputLine;
-    const std::vector<std::int64_t>& origins = run.files.scratchOrigins;
-    if (run.files.leg == io::RunFiles::Leg::FromScratch && line >= 1 &&
-        static_cast<std::size_t>(line) <= origins.size()) {
-      line = origins[static_cast<std::size_t>(line - 1)];
-    }
+    if (run.files.piped) line = run.files.piped->origins->originOf(line);
     io::printFilterReport(run.session.console, run.reportName, line, message, outputLine);
     return;
   }

@@ -61,7 +61,7 @@ void carryOut(PostRun& run, std::string_view token, std::string_view key, bool i
 void dispatch(PostRun& run, bool included) {
   std::size_t position = 0;
   Token first = nextToken(run.line, position);
-  bool directive = !first.endOfLine && first.text[0] == '@';
+  bool directive = !first.endOfLine && first.text[0] == '@' && run.lineBeganWithAt;
   // A line that ends in a blank or TAB is text: a directive word stops at a
   // blank, and an unclosed "(" group must not take one in.
   bool alone = directive && position == run.line.size() && !text::isBlank(run.line.back());

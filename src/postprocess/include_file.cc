@@ -17,6 +17,7 @@ namespace {
 std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
   io::FileName included = io::includedFileOf(run.files.input, name);
   if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return std::nullopt;
+  file.ctrlZEnds = !run.files.filter;
   settleInput(run, file, std::nullopt);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
   return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));

@@ -35,8 +35,14 @@ void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncod
 }
 
 std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& scratch) {
-  if (!file.decoder && !run.model.isUtf8()) return io::readLine(file, scratch);  // Shift-JIS as it stands
+  if (!file.decoder && !run.model.isUtf8()) {  // Shift-JIS as it stands
+    std::string_view line = io::readLine(file, scratch);
+    run.lineBeganWithAt = line.starts_with('@');
+    return line;
+  }
   std::string_view line = io::readTextLine(file, scratch);
+  // A decoded "@" after an escape sequence (or any other byte) is text.
+  run.lineBeganWithAt = file.lineBeganWithAt;
   if (!run.model.isUtf8()) {
     if (file.lineHadBadBytes) logProblem(run, io::kInvalidInputBytes);
     return line;

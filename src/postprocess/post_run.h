@@ -53,6 +53,9 @@ struct PostRun {
   io::TextWriter errorLog;  // not opened in a filter run
   PostState state;
   std::string_view line;  // the current input line, without its line end
+  // Its first byte as written in the file is "@": only such a line can be
+  // a directive, whatever its bytes decode to.
+  bool lineBeganWithAt = true;
   std::string lineScratch;
   KinsokuTables kinsoku;
   LinePrefixes prefixes;

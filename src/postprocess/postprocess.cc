@@ -11,7 +11,15 @@ namespace quillo::postprocess {
 bool postprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings) {
   io::TextReader in;
   if (!io::openRunInput(session, in, files)) return false;
-  io::TextEncoding encoding = config::settleRunInput(in, settings.text);
+  io::TextEncoding encoding;
+  if (files.piped) {
+    // A reflow's own text, in its own encoding, checked as it was read.
+    io::settleEncoding(in, io::engineFor(files.piped->inputEncoding), std::nullopt);
+    in.validUtf8 = true;
+    encoding = files.piped->inputEncoding;
+  } else {
+    encoding = config::settleRunInput(in, settings.text);
+  }
   config::RunText text = config::runTextFor(settings, encoding, io::firstLineEnd(in));
   if (!files.filter) session.console.messagesUtf8 = text.model.isUtf8();
   PostRun run(session, files, text);
@@ -25,6 +33,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
 
   while (!io::atEnd(in)) {
     ++run.state.inputLine;
+    if (files.piped) files.piped->origins->forgetBefore(run.state.inputLine);
     run.line = readInputLine(run, in, run.lineScratch);
     dispatchLine(run);
   }

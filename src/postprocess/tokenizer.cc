@@ -54,6 +54,22 @@ Token nextToken(std::string_view line, std::size_t& position) {
   return Token{line.substr(start, end - start), false};
 }
 
+namespace {
+
+// A byte that is not UTF-8 is a character of its own; a Shift-JIS lead
+// byte takes its trail byte with it, so that a Shift-JIS line pasted into
+// a UTF-8 text is never cut inside a character (unless the trail would
+// begin a UTF-8 character).
+std::size_t strayCharEnd(std::string_view line, std::size_t i) {
+  if (i + 1 >= line.size() || !text::isLeadByte(static_cast<unsigned char>(line[i]))) return i + 1;
+  auto trail = static_cast<unsigned char>(line[i + 1]);
+  if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return i + 1;
+  if (trail >= 0x80 && text::decodeUtf8(line, i + 1).valid) return i + 1;
+  return i + 2;
+}
+
+}  // namespace
+
 Token nextTokenUtf8(std::string_view line, std::size_t& position) {
   const std::size_t n = line.size();
   std::size_t start = position;
@@ -63,7 +79,8 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
     // One code point that cannot join the next (the usual case), else ICU.
     text::CodePoint one = text::decodeUtf8(line, i);
     std::size_t next = i + one.length;
-    if (one.valid && text::breaksPlainly(one.value) &&
+    if (!one.valid) return strayCharEnd(line, i);
+    if (text::breaksPlainly(one.value) &&
         (next >= n ||
          (at(next) < 0x80 ? at(next) >= 0x20 : text::breaksPlainly(text::decodeUtf8(line, next).value)))) {
       return next;

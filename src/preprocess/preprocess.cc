@@ -1,6 +1,7 @@
 #include "preprocess/preprocess.h"
 
 #include <charconv>
+#include <vector>
 
 #include "io/messages.h"
 #include "io/run_streams.h"
@@ -28,55 +29,129 @@ Quoted splitQuotes(std::string_view line, std::string_view refs, bool loose) {
   return {d.depth, line, d.depth > 0 && d.spaced == d.depth};
 }
 
-// The widths of the mail's lines at each depth, read ahead: the reader is
-// rewound to its first line afterwards.
-WrapWidths measureWidths(io::TextReader& in, const config::RunText& run) {
-  WrapWidths widths;
-  std::string scratch;
-  while (!io::atEnd(in)) {
-    std::string_view line = io::readTextLine(in, scratch);
-    noteWidth(widths, splitQuotes(line, run.format.refs, run.mail.quoteBlanks).depth,
-              text::columnsOf(line, run.model));
+// One line of the mail as read: its text, its number and whether it held
+// bytes that are not valid in the mail's encoding.
+struct MailLine {
+  std::string_view text;
+  std::int64_t number = 0;
+  bool badBytes = false;
+};
+
+// Lines of a pipe read ahead, held until they are converted: one buffer
+// and the end of each line in it.
+struct HeldLines {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  std::vector<bool> bad;
+  std::size_t next = 0;  // the next line to hand out
+
+  bool empty() const { return next == ends.size(); }
+  void hold(std::string_view line, bool badBytes) {
+    bytes.append(line);
+    ends.push_back(bytes.size());
+    bad.push_back(badBytes);
   }
-  io::rewindText(in);
-  return widths;
-}
+};
+
+// How much of a pipe is read ahead to measure it: enough for any mail,
+// bounded for a pipe that never ends.
+constexpr std::size_t kLookAheadBytes = 1 << 20;
+constexpr std::size_t kLookAheadLines = 1 << 15;
 
 }  // namespace
 
-bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings,
-                ReflowTrace* reflow) {
+struct Preprocessor::State {
+  io::Session& session;
+  const io::RunFiles& files;
+  const config::Settings& settings;
+  ReflowLeg* reflow;
   io::TextReader in;
-  if (!io::openRunInput(session, in, files)) return false;
-  // Joining reads the mail twice; a pipe is kept in a scratch file for it.
-  bool canJoin = config::mailRulesFor(settings).joinLines && io::makeRereadable(in);
-  io::TextEncoding encoding = config::settleRunInput(in, settings.text);
-  config::RunText run = config::runTextFor(settings, encoding, io::firstLineEnd(in));
-  bool utf8 = run.model.isUtf8();
-  bool joining = canJoin && in.startOffset >= 0;
-  if (!files.filter) session.console.messagesUtf8 = utf8;
   io::TextWriter out;
-  if (!io::openRunOutput(session, out, files)) return false;
-  io::setTextEncoding(out, run.output, run.lineEnd);
+  io::TextEncoding encoding = io::TextEncoding::ShiftJis;
+  config::RunText run;
+  bool utf8 = false;
+  bool loose = false;
+  bool joining = false;
+  bool bulk = false;
+  bool measuredWhole = false;  // the widths are those of the whole mail
+  std::size_t added = 1;       // a reply quotes one deeper; a reflow keeps each depth
   WrapWidths widths;
-  if (joining) widths = measureWidths(in, run);
-
-  const std::string& refs = run.format.refs;
-  const bool loose = run.mail.quoteBlanks;
-  // A reflow keeps each line at its own depth; a reply quotes one deeper.
-  const std::size_t added = reflow != nullptr ? 0 : 1;
+  HeldLines held;
+  std::int64_t lineNumber = 0;  // of the last line read
+  std::string scratch;
   // The depth of the last "@~" line, if it still holds.
   bool havePrevious = false;
   std::size_t previous = 0;
-  std::int64_t lineNumber = 0;
-  auto trace = [&](std::int64_t origin) {
-    if (reflow != nullptr) reflow->origins.push_back(origin);
-  };
+  // The paragraph being joined: its text, depth and first line, and the
+  // last line taken into it.
+  std::string paragraph;
+  std::string lastText;
+  JoinLine last{0, {}, 0};
+  std::int64_t paragraphLine = 0;
+  bool pending = false;
+  bool inSignature = false;  // after a signature separator, at its depth
+
+  State(io::Session& s, const io::RunFiles& f, const config::Settings& c, ReflowLeg* r)
+      : session(s), files(f), settings(c), reflow(r) {}
+
+  // The next line of the mail: a held one, else one read.
+  bool nextLine(MailLine& line) {
+    if (!held.empty()) {
+      std::size_t start = held.next == 0 ? 0 : held.ends[held.next - 1];
+      line.text = std::string_view(held.bytes).substr(start, held.ends[held.next] - start);
+      line.badBytes = held.bad[held.next];
+      line.number = ++lineNumber;
+      ++held.next;
+      return true;
+    }
+    if (!held.ends.empty()) held = HeldLines{};  // the last held line is done with
+    if (io::atEnd(in)) return false;
+    line = readLine();
+    if (joining && !measuredWhole)
+      noteWidth(widths, splitQuotes(line.text, run.format.refs, loose).depth, columns(line.text));
+    return true;
+  }
+
+  MailLine readLine() {
+    MailLine line;
+    line.text = io::readTextLine(in, scratch);
+    line.badBytes = in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line.text));
+    line.number = ++lineNumber;
+    return line;
+  }
+
+  std::size_t columns(std::string_view line) const { return text::columnsOf(line, run.model); }
+
+  // What joining and a reflow need before the first line is written: the
+  // widths at each depth and how the quoted lines are marked. A regular
+  // file is read to its end and rewound; a pipe (or a device) is read
+  // ahead a bounded stretch, whose lines are held.
+  void measure() {
+    bool whole = io::isRereadable(in);
+    while (!io::atEnd(in)) {
+      if (!whole && (held.bytes.size() >= kLookAheadBytes || held.ends.size() >= kLookAheadLines)) break;
+      MailLine line = readLine();
+      Quoted q = splitQuotes(line.text, run.format.refs, loose);
+      noteWidth(widths, q.depth, columns(line.text));
+      if (reflow != nullptr && q.depth > 0) {
+        ++reflow->quotedLines;
+        if (q.spaced) ++reflow->spacedLines;
+      }
+      if (!whole) held.hold(line.text, line.badBytes);
+    }
+    lineNumber = 0;
+    measuredWhole = whole && io::rewindText(in);
+  }
+
+  void trace(std::int64_t origin) {
+    if (reflow != nullptr) reflow->origins->add(origin);
+  }
+
   // One line's text at `depth`, with its CR LF when `withCrLf` (then
   // written in one copy). Inlined at every call: the bulk loop runs it for
   // every line.
-  auto convert = [&](std::size_t depth, std::string_view rest, bool withCrLf, std::int64_t origin)
-      __attribute__((always_inline)) {
+  __attribute__((always_inline)) void writeReplyLine(std::size_t depth, std::string_view rest, bool withCrLf,
+                                                     std::int64_t origin) {
     if (!havePrevious || previous != depth) {
       char level[32] = "@~";
       char* end = std::to_chars(level + 2, level + sizeof level, depth + added).ptr;
@@ -104,8 +179,9 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
       io::writeText(out, rest);
       io::writeLineEnd(out);
     }
-  };
-  auto reportBadBytes = [&](std::int64_t at) {
+  }
+
+  void reportBadBytes(std::int64_t at) {
     // Kept as they are; said once for the line.
     ++session.reports;
     if (files.filter) {
@@ -114,64 +190,108 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
       io::printMessage(session.console,
                        io::reportLine(files.input.fileName, at, io::kInvalidInputBytes, -1, false));
     }
-  };
+  }
 
-  // The paragraph being joined: its text, depth and first line, and the
-  // last line taken into it.
-  std::string paragraph;
-  std::string lastText;
-  JoinLine last{0, {}, 0};
-  std::int64_t paragraphLine = 0;
-  bool pending = false;
-  bool inSignature = false;  // after a signature separator, at its depth
-  auto flush = [&] {
-    if (pending) convert(last.depth, paragraph, false, paragraphLine);
+  void flushParagraph() {
+    if (pending) writeReplyLine(last.depth, paragraph, false, paragraphLine);
     pending = false;
-  };
+  }
 
-  // Lines that arrive and leave with CR LF, unconverted, are copied with it.
-  bool bulk = !joining && !loose && !in.decoder && !out.encoder && out.lineEnd == "\r\n";
-  std::string scratch;
-  while (!io::atEnd(in)) {
-    if (bulk && !utf8) {
-      io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
-        ++lineNumber;
-        std::size_t depth = quoteDepth(line, refs);
-        convert(depth, line, true, lineNumber);
-      });
-      if (io::atEnd(in)) break;
-    }
-    ++lineNumber;
-    std::string_view line = io::readTextLine(in, scratch);
-    if (in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line))) reportBadBytes(lineNumber);
-    Quoted q = splitQuotes(line, refs, loose);
-    if (reflow != nullptr && q.depth > 0) {
-      ++reflow->quotedLines;
-      if (q.spaced) ++reflow->spacedLines;
-    }
-    if (!joining) {
-      convert(q.depth, q.text, false, lineNumber);
-      continue;
-    }
-    JoinLine next{q.depth, q.text, text::columnsOf(line, run.model)};
+  // Takes a line into the paragraph it continues, or starts a new one.
+  void join(const Quoted& q, const MailLine& line) {
+    JoinLine next{q.depth, q.text, columns(line.text)};
     if (q.depth != last.depth) inSignature = false;
     if (pending && !inSignature && joins(widths, last, next, run.model)) {
       paragraph.append(seamBetween(lastText, q.text, run.model));
       paragraph.append(q.text);
     } else {
-      flush();
+      flushParagraph();
       paragraph.assign(q.text);
-      paragraphLine = lineNumber;
+      paragraphLine = line.number;
       pending = true;
     }
     if (isSignatureSeparator(q.text)) inSignature = true;
     lastText.assign(q.text);
     last = {q.depth, lastText, next.columns};
   }
-  flush();
-  io::closeFile(in);
-  io::closeFile(out);
-  io::publishFile(out);
+
+  bool step() {
+    // Lines that arrive and leave with CR LF, unconverted, are copied with it.
+    if (bulk && held.empty()) {
+      io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
+        ++lineNumber;
+        std::size_t depth = quoteDepth(line, run.format.refs);
+        writeReplyLine(depth, line, true, lineNumber);
+      });
+    }
+    MailLine line;
+    bool more = nextLine(line);
+    if (more) {
+      if (line.badBytes) reportBadBytes(line.number);
+      Quoted q = splitQuotes(line.text, run.format.refs, loose);
+      if (joining) {
+        join(q, line);
+      } else {
+        writeReplyLine(q.depth, q.text, false, line.number);
+      }
+    }
+    if (out.memory != nullptr) io::flushText(out);
+    return more;
+  }
+};
+
+Preprocessor::Preprocessor(io::Session& session, const io::RunFiles& files, const config::Settings& settings,
+                           ReflowLeg* reflow)
+    : state_(std::make_unique<State>(session, files, settings, reflow)) {}
+
+Preprocessor::~Preprocessor() = default;
+
+bool Preprocessor::open() {
+  State& s = *state_;
+  if (!io::openRunInput(s.session, s.in, s.files)) return false;
+  s.encoding = config::settleRunInput(s.in, s.settings.text);
+  s.run = config::runTextFor(s.settings, s.encoding, io::firstLineEnd(s.in));
+  s.utf8 = s.run.model.isUtf8();
+  s.loose = s.run.mail.quoteBlanks;
+  s.joining = s.run.mail.joinLines;
+  if (!s.files.filter) s.session.console.messagesUtf8 = s.utf8;
+  if (s.reflow != nullptr) {
+    s.added = 0;
+    s.run.output = io::engineFor(s.encoding);  // post-processing writes the input's encoding
+    s.out = io::memoryWriter(*s.reflow->memory);
+  } else if (!io::openRunOutput(s.session, s.out, s.files)) {
+    return false;
+  }
+  io::setTextEncoding(s.out, s.run.output, s.run.lineEnd);
+  // The reply text is judged again when it is read: a mark the mail began
+  // with keeps it UTF-8 (without it, 7-bit text with escapes would read as
+  // ISO-2022-JP).
+  if (s.in.hadBom && s.reflow == nullptr) io::writeBytes(s.out, io::kUtf8Bom);
+  if (s.joining || s.reflow != nullptr) s.measure();
+  s.bulk = !s.utf8 && !s.joining && !s.loose && !s.in.decoder && !s.out.encoder && s.out.lineEnd == "\r\n";
+  return true;
+}
+
+bool Preprocessor::step() { return state_->step(); }
+
+void Preprocessor::finish() {
+  State& s = *state_;
+  s.flushParagraph();
+  io::closeFile(s.in);
+  io::closeFile(s.out);
+}
+
+io::TextEncoding Preprocessor::inputEncoding() const { return state_->encoding; }
+
+void Preprocessor::publish() { io::publishFile(state_->out); }
+
+bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings) {
+  Preprocessor pre(session, files, settings, nullptr);
+  if (!pre.open()) return false;
+  while (pre.step()) {
+  }
+  pre.finish();
+  pre.publish();
   return true;
 }
 

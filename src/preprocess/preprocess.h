@@ -9,29 +9,67 @@
 //
 // With quote blanks (config::MailRules) the marks are counted loosely
 // (quote_depth.h); with joining, the lines a sender wrapped become one line
-// of the paragraph they came from (line_joining.h).
+// of the paragraph they came from (line_joining.h). The mail streams
+// through: a regular file is measured for joining by reading it twice, a
+// pipe over a bounded look-ahead whose lines are held until written.
+//
+//   preprocess::Preprocessor pre(session, files, settings, nullptr);
+//   if (!pre.open()) return false;
+//   while (pre.step()) {}
+//   pre.finish();
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "config/settings.h"
+#include "io/line_origins.h"
 #include "io/run_files.h"
 #include "io/session.h"
 
 namespace quillo::preprocess {
 
-// What a reflow needs of its pre-processing leg: the depth written as it
-// is ("@~N", N = depth), and a record of the text it read.
-struct ReflowTrace {
-  std::vector<std::int64_t> origins;  // output line i + 1 came from input line origins[i]
+// A reflow's pre-processing: it writes its reply text into `memory` in the
+// run's own encoding, each line at its own depth ("@~N", N = depth), and
+// `origins` records the input line of each line written. The quoted lines
+// of what it measured ahead are counted.
+struct ReflowLeg {
+  std::string* memory = nullptr;
+  io::LineOrigins* origins = nullptr;
   std::size_t quotedLines = 0;
   std::size_t spacedLines = 0;  // quoted lines with a blank after every mark
 };
 
+class Preprocessor {
+ public:
+  Preprocessor(io::Session& session, const io::RunFiles& files, const config::Settings& settings,
+               ReflowLeg* reflow);
+  ~Preprocessor();
+  Preprocessor(const Preprocessor&) = delete;
+  Preprocessor& operator=(const Preprocessor&) = delete;
+
+  // Opens the input and the output and measures what joining needs. False
+  // when a file could not be opened (the message has been printed).
+  [[nodiscard]] bool open();
+  // Converts the next line or lines of the mail; false at its end. A
+  // reflow's text is in `memory` after each step.
+  [[nodiscard]] bool step();
+  // Writes what is still held and closes both files (the output is not yet
+  // published).
+  void finish();
+  // The input's encoding, once open.
+  [[nodiscard]] io::TextEncoding inputEncoding() const;
+  void publish();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // Reads files.input and writes files.output. False when the input could not
 // be opened or the output not created (the message has been printed).
-bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings,
-                ReflowTrace* reflow = nullptr);
+bool preprocess(io::Session& session, const io::RunFiles& files, const config::Settings& settings);
 
 }  // namespace quillo::preprocess

@@ -208,6 +208,14 @@ TEST(Encodings, DetectionAndLineEnds) {
       {"ISO-2022-JP", "\x1B$BF|K\\\x1B(B\n", {}, "\x1B$BF|K\\\x1B(B\n"},
       {"ASCII only is Shift-JIS", "plain\n", {}, "plain\r\n"},
       {"broken UTF-8 is Shift-JIS", "\xE6\x97\xA5\xE6\n", {}, "\xE6\x97\xA5\xE6\r\n"},
+      {"UTF-8 but for one Shift-JIS line is UTF-8",
+       u8 + "\n" + sj("日本") + "\n" + u8 + "\n",
+       {},
+       u8 + "\n" + sj("日本") + "\n" + u8 + "\n"},
+      {"Shift-JIS with one line that reads as UTF-8 is Shift-JIS",
+       sj("日本") + "\n" + u8 + "\n" + sj("日本") + "\n",
+       {},
+       sj("日本") + "\r\n" + u8 + "\r\n" + sj("日本") + "\r\n"},
       {"forced Shift-JIS", u8 + "\n", {"--encoding=shift_jis"}, u8 + "\r\n"},
       {"EUC-JP when asked", "\xC6\xFC\xCB\xDC\n", {"--encoding=euc-jp"}, "\xC6\xFC\xCB\xDC\n"},
   };
@@ -255,6 +263,30 @@ TEST(Encodings, WhatCannotBeKeptIsReported) {
   ws.write("u.mpp", "\xE6\x97\xA5\n@incn(sig.txt)\n");
   EXPECT_EQ(runInProcess(ws.dir, {"u.mpp"}).code, 0);
   EXPECT_EQ(ws.read("u.txt"), "\xE6\x97\xA5\n山田\n");
+}
+
+// A Shift-JIS line pasted into a UTF-8 reply: the reply stays UTF-8, the
+// line is reported and its bytes kept, and no break at any column cuts a
+// character of either encoding.
+TEST(Encodings, AShiftJisLineInAUtf8Reply) {
+  Workspace ws;
+  const std::string pasted = sj("aあいうえおかきくけこ ソフト表示");
+  for (int rp = 4; rp <= 14; ++rp) {
+    SCOPED_TRACE(rp);
+    ws.write("mixed.mpp",
+             "@setv(rp," + std::to_string(rp) + ")\nあいうえおかきくけこ\n" + pasted + "\nたちつてと\n");
+    testing::RunResult r = runInProcess(ws.dir, {"mixed.mpp"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ws.read("mixed.err"), "MIXED.MPP     3 : 文字コードとして正しくないバイトがあります 0x82\n");
+    std::string mail = ws.read("mixed.txt");
+    std::string joined;
+    std::istringstream lines(mail);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(convertible(line, "UTF-8", "UTF-16LE") || convertible(line, "CP932", "UTF-16LE")) << line;
+      joined += line;
+    }
+    EXPECT_NE(joined.find(sj("aあいうえおかきくけこ")), std::string::npos);
+  }
 }
 
 TEST(Encodings, SettingsAndLongOptions) {
