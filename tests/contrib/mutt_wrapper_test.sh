@@ -7,7 +7,8 @@ export LC_ALL=C.UTF-8  # the expected lines are cut in characters
 quillo=$1 contrib=$(cd "$2" && pwd)  # a case below runs in another directory
 [[ $quillo != */* ]] || quillo=$(realpath "$quillo")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=
+trap '[ -z "$mounted" ] || umount "$mounted"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 long=$(printf 'あいうえおかきくけこ%.0s' 1 2 3 4 5 6 7 8)
@@ -22,10 +23,13 @@ chmod +x "$work/typist"
 
 printf 'From: a@example.jp\nSubject: Re: 会議\n\n' > "$work/msg"
 printf 'こんにちは。\n' >> "$work/msg"
+chmod 640 "$work/msg"
 QUILLO=$quillo QUILLO_EDITOR="$work/typist" "$contrib/mutt/quillo-edit" "$work/msg"
 expected=$(printf 'From: a@example.jp\nSubject: Re: 会議\n\nこんにちは。\n%s\n%s\n%s' \
   "${long:0:35}" "${long:35:35}" "${long:70}")
 [ "$(cat "$work/msg")" = "$expected" ] || fail "filled message: $(cat "$work/msg")"
+# The filled message replaced the draft and took its permissions.
+[ "$(ls -l "$work/msg" | cut -c1-10)" = -rw-r----- ] || fail "permissions: $(ls -l "$work/msg")"
 
 # A name that a tool could take for an option, an awk assignment or
 # standard input names the draft all the same.
@@ -64,4 +68,24 @@ if QUILLO=$quillo QUILLO_EDITOR=false "$contrib/mutt/quillo-edit" "$work/keep"; 
 # So does a quillo that fails.
 QUILLO=/nonexistent/quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/keep" 2>/dev/null
 [ "$(cat "$work/keep")" = "$long" ] || fail "kept after quillo failure"
+
+# On a full disk: the draft's TABs expand, so the filled message is larger
+# than the whole file system, though the draft fits. The draft stays as it
+# was, nothing of the attempt is left beside it, and the wrapper says why.
+mkdir "$work/full" "$work/scratch"
+if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+  mounted=$work/full
+  for _ in $(seq 3000); do printf 'a\tb\tc\td\te\tf\tg\th\n'; done > "$work/full/draft"
+  cp "$work/full/draft" "$work/draft.orig"
+  if TMPDIR=$work/scratch QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/full/draft" 2> "$work/err"; then
+    fail "a full disk passed"
+  fi
+  cmp -s "$work/full/draft" "$work/draft.orig" || fail "draft changed on a full disk"
+  [ "$(ls -A "$work/full")" = draft ] || fail "left on a full disk: $(ls -A "$work/full")"
+  [ -z "$(ls -A "$work/scratch")" ] || fail "scratch files left on a full disk: $(ls -A "$work/scratch")"
+  grep -q 'No space left on device' "$work/err" && grep -q 'left as written' "$work/err" ||
+    fail "full disk not said: $(cat "$work/err")"
+else
+  echo "note: cannot mount a tmpfs here; the full-disk case is skipped"
+fi
 echo "mutt wrapper: all passed"
