@@ -4,25 +4,52 @@
 # Usage: mutt_wrapper_test.sh QUILLO CONTRIB
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the expected lines are cut in characters
-quillo=$1 contrib=$2
+quillo=$1 contrib=$(cd "$2" && pwd)  # a case below runs in another directory
+[[ $quillo != */* ]] || quillo=$(realpath "$quillo")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=
+trap '[ -z "$mounted" ] || umount "$mounted"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 long=$(printf 'あいうえおかきくけこ%.0s' 1 2 3 4 5 6 7 8)
-# The stand-in "editor" types a paragraph at the end of the body.
+# The stand-in "editor" types a paragraph at the end of the body; like a
+# real one, it takes a name beginning with "-" for an option.
 cat > "$work/typist" <<TYPIST
 #!/bin/sh
+case \$1 in -*) echo "typist: unknown option \$1" >&2; exit 2 ;; esac
 printf '%s\n' '$long' >> "\$1"
 TYPIST
 chmod +x "$work/typist"
 
 printf 'From: a@example.jp\nSubject: Re: 会議\n\n' > "$work/msg"
 printf 'こんにちは。\n' >> "$work/msg"
+chmod 640 "$work/msg"
 QUILLO=$quillo QUILLO_EDITOR="$work/typist" "$contrib/mutt/quillo-edit" "$work/msg"
 expected=$(printf 'From: a@example.jp\nSubject: Re: 会議\n\nこんにちは。\n%s\n%s\n%s' \
   "${long:0:35}" "${long:35:35}" "${long:70}")
 [ "$(cat "$work/msg")" = "$expected" ] || fail "filled message: $(cat "$work/msg")"
+# The filled message replaced the draft and took its permissions.
+[ "$(ls -l "$work/msg" | cut -c1-10)" = -rw-r----- ] || fail "permissions: $(ls -l "$work/msg")"
+
+# A name that a tool could take for an option, an awk assignment or
+# standard input names the draft all the same.
+filled=$(printf 'こんにちは。\n%s\n%s\n%s' "${long:0:35}" "${long:35:35}" "${long:70}")
+for name in a=b - -x; do
+  printf 'こんにちは。\n' > "$work/$name"
+  (cd "$work" && QUILLO=$quillo QUILLO_EDITOR="$work/typist" "$contrib/mutt/quillo-edit" "$name")
+  [ "$(cat "$work/$name")" = "$filled" ] || fail "draft named $name: $(cat "$work/$name")"
+done
+
+# Any TMPDIR works (awk would read "\t" in a name as a TAB), and its
+# scratch files go; one that cannot take them is passed over for /tmp.
+odd='tmp\tmp dir'
+mkdir "$work/$odd"
+for tmp in "$work/$odd" "$work/missing"; do
+  printf '%s\n' "$long" > "$work/t"
+  TMPDIR=$tmp QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/t"
+  [ "$(cat "$work/t")" = "${filled#*$'\n'}" ] || fail "TMPDIR=$tmp: $(cat "$work/t")"
+done
+[ -z "$(ls -A "$work/$odd")" ] || fail "scratch files left: $(ls -A "$work/$odd")"
 
 # The quoted mail mutt put in is re-filled at its depth, with no comb.
 printf '> > %s\n> > %s\n\n' "${long:0:30}" "${long:30:3}。" > "$work/quoted"
@@ -41,4 +68,24 @@ if QUILLO=$quillo QUILLO_EDITOR=false "$contrib/mutt/quillo-edit" "$work/keep"; 
 # So does a quillo that fails.
 QUILLO=/nonexistent/quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/keep" 2>/dev/null
 [ "$(cat "$work/keep")" = "$long" ] || fail "kept after quillo failure"
+
+# On a full disk: the draft's TABs expand, so the filled message is larger
+# than the whole file system, though the draft fits. The draft stays as it
+# was, nothing of the attempt is left beside it, and the wrapper says why.
+mkdir "$work/full" "$work/scratch"
+if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+  mounted=$work/full
+  for _ in $(seq 3000); do printf 'a\tb\tc\td\te\tf\tg\th\n'; done > "$work/full/draft"
+  cp "$work/full/draft" "$work/draft.orig"
+  if TMPDIR=$work/scratch QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/full/draft" 2> "$work/err"; then
+    fail "a full disk passed"
+  fi
+  cmp -s "$work/full/draft" "$work/draft.orig" || fail "draft changed on a full disk"
+  [ "$(ls -A "$work/full")" = draft ] || fail "left on a full disk: $(ls -A "$work/full")"
+  [ -z "$(ls -A "$work/scratch")" ] || fail "scratch files left on a full disk: $(ls -A "$work/scratch")"
+  grep -q 'No space left on device' "$work/err" && grep -q 'left as written' "$work/err" ||
+    fail "full disk not said: $(cat "$work/err")"
+else
+  echo "note: cannot mount a tmpfs here; the full-disk case is skipped"
+fi
 echo "mutt wrapper: all passed"
