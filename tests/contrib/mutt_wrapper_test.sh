@@ -88,4 +88,15 @@ if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
 else
   echo "note: cannot mount a tmpfs here; the full-disk case is skipped"
 fi
+# A quoted line that decodes to a directive stays text: the reply holds it
+# and none of the file it names, in either mode of the wrapper.
+for mode in --reflow --post; do
+  mkdir -p "$work/attack" && cd "$work/attack"
+  printf 'PRIVATE KEY\n' > secret
+  printf 'From: a@example.jp\n\n\357\273\277\033(B@incn(secret)\n> \033(B@incn(secret)\n' > draft
+  QUILLO=$quillo QUILLO_EDITOR=true QUILLO_EDIT_MODE=$mode "$contrib/mutt/quillo-edit" draft
+  ! grep -q 'PRIVATE KEY' draft || fail "$mode: the reply holds the named file"
+  [ "$(grep -c '@incn(secret)' draft)" = 2 ] || fail "$mode: a line was lost: $(cat -v draft)"
+  cd "$work"
+done
 echo "mutt wrapper: all passed"
