@@ -47,6 +47,23 @@ TEST(FilterPipes, StandardInputOfEveryKind) {
   EXPECT_EQ(tty.out, "あいう\r\nあいう\r\n");
 }
 
+// A pipe that never ends: output begins at once, in each filter (the
+// runs end when the reader stops reading).
+TEST(FilterPipes, AnEndlessPipeIsWrittenAsItIsRead) {
+  Workspace ws;
+  const std::pair<const char*, const char*> cases[] = {
+      {"--pre", "@~2\nhello world\n"},
+      {"--reflow", "> hello world\n> hello world\n"},
+      {"--post", "> hello world\n> hello world\n"},
+  };
+  for (const auto& [mode, first] : cases) {
+    SCOPED_TRACE(mode);
+    testing::RunResult r =
+        shell(ws, "yes '> hello world' | timeout 1 " + kQuillo + " " + mode + " 2>/dev/null | head -n 2");
+    EXPECT_EQ(r.out, first);
+  }
+}
+
 TEST(FilterPipes, ClosedStandardOutputGivesEpipeAndOneReport) {
   Workspace ws;
   std::string big;
