@@ -124,6 +124,13 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   if (!loadKeyValueFile(session, name, commentChar, '=', list)) return loaded;
   loaded.found = true;
   FormatSettings& f = settings.format;
+  // The strings are held in the file's encoding (UTF-8 for any but
+  // Shift-JIS): the defaults of those it does not set are converted too.
+  bool utf8 = list.encoding != io::TextEncoding::ShiftJis;
+  if (utf8) {
+    for (std::string* s : {&f.refs, &f.rs, &f.re}) *s = platform::sjisToUtf8(*s).value_or(std::string());
+    settings.text.formatEncoding = io::TextEncoding::Utf8;
+  }
   applyText(list, keys[Refer], f.refs);
   applyNumber(list, keys[Return1], f.rp);
   if (hasKey(list, keys[RimA])) {
@@ -147,7 +154,6 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   applyExtension(list, keys[PostOut], e.PostFileOutExt);
   applyExtension(list, keys[ErrorOut], e.ErrorFileOutExt);
   TextSettings& t = settings.text;
-  if (list.encoding != io::TextEncoding::ShiftJis) t.formatEncoding = io::TextEncoding::Utf8;
   if (hasKey(list, keys[TextEncodingKey])) setEncoding(t, valueOf(list, keys[TextEncodingKey]));
   if (hasKey(list, keys[LineEndKey])) setLineEnd(t, valueOf(list, keys[LineEndKey]));
   if (hasKey(list, keys[AmbiguousKey])) setAmbiguousWidth(t, valueOf(list, keys[AmbiguousKey]));

@@ -32,6 +32,42 @@ TEST(Loaders, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(l.settings.extensions, defaults.extensions);
 }
 
+// A file sets the keys it names and no others, whatever its encoding: the
+// strings it leaves alone (the kinsoku lists, the quote mark) keep their
+// defaults in every run's encoding.
+TEST(Loaders, AFileInAnyEncodingKeepsTheDefaultsItDoesNotSet) {
+  Settings defaults;
+  loadDefaults(defaults);
+  const std::string formatFile = "タブ展開=4\n";  // sets the tab width only
+  const std::string iniFile = "[日本語の節]\nTabExpandSpace=4\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool format;
+  };
+  const Case cases[] = {
+      {"format file, Shift-JIS", sj(formatFile), true},
+      {"format file, UTF-8", formatFile, true},
+      {"format file, ISO-2022-JP", "\x1B$B%?%VE83+\x1B(B=4\n", true},
+      {"ini file, Shift-JIS", sj(iniFile), false},
+      {"ini file, UTF-8", iniFile, false},
+      {"ini file, ISO-2022-JP", "[\x1B$BF|K\\8l\x1B(B]\nTabExpandSpace=4\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedSettings l = loadIni(c.bytes, c.format);
+    ASSERT_TRUE(l.found);
+    EXPECT_EQ(l.settings.format.tabs, 4);
+    for (io::TextEncoding run : {io::TextEncoding::ShiftJis, io::TextEncoding::Utf8}) {
+      RunText loaded = runTextFor(l.settings, run, "\n");
+      RunText expected = runTextFor(defaults, run, "\n");
+      EXPECT_EQ(loaded.format.rs, expected.format.rs);
+      EXPECT_EQ(loaded.format.re, expected.format.re);
+      EXPECT_EQ(loaded.format.refs, expected.format.refs);
+    }
+  }
+}
+
 TEST(Loaders, ReturnTwoAndTheTolerances) {
   struct Case {
     std::string ini;

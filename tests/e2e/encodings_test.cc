@@ -126,6 +126,31 @@ TEST(Encodings, TheExamplesFormatAlike) {
   }
 }
 
+// The same format file written in each encoding configures the same run:
+// a file that sets only the column and the tab width keeps the default
+// kinsoku lists, for a Shift-JIS and a UTF-8 reply alike.
+TEST(Encodings, AFormatFileInEachEncodingFormatsAlike) {
+  const std::string format = "* 列とタブだけ\n改行開始桁=30\nタブ展開=4\n";
+  const std::string reply =
+      convert(readSource("examples/reply.mpp"), "CP932", "UTF-8") + "@setv(rp,10)\nあいうえ「かきくけこ\n";
+  for (const char* replyEncoding : {"CP932", "UTF-8"}) {
+    SCOPED_TRACE(replyEncoding);
+    std::vector<std::string> mails;
+    for (const char* formatEncoding : {"CP932", "UTF-8", "ISO-2022-JP"}) {
+      Workspace ws;
+      ws.write("F.DAT", convert(format, "UTF-8", formatEncoding));
+      ws.write("reply.mpp", convert(reply, "UTF-8", replyEncoding));
+      ws.write("signature.txt", readSource("examples/signature.txt"));
+      EXPECT_EQ(runInProcess(ws.dir, {"-fF.DAT", "reply.mpp"}).code, 0) << formatEncoding;
+      mails.push_back(ws.read("reply.txt"));
+    }
+    EXPECT_EQ(mails[1], mails[0]);
+    EXPECT_EQ(mails[2], mails[0]);
+    EXPECT_NE(mails[0].find(convert("あいうえ\r\n「かきくけ\r\n", "UTF-8", replyEncoding)),
+              std::string::npos);
+  }
+}
+
 // Generated reply texts: every directive, kinsoku characters at every
 // place, widths of one and two columns, reports of every kind.
 TEST(Encodings, GeneratedRepliesFormatAlike) {
