@@ -29,6 +29,15 @@ bool openReading(Session& session, TextReader& file, const std::string& dosName,
   return true;
 }
 
+// Two host names of one DOS file: equal but for the case of ASCII letters
+// (a UTF-8 character holds no ASCII byte).
+bool sameDosName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
 }  // namespace
 
 Session makeSession(const platform::Console& console, std::string workingDirectory) {
@@ -63,7 +72,11 @@ bool openRegularQuiet(Session& session, TextReader& file, const std::string& dos
 bool openForWrite(Session& session, TextWriter& file, const std::string& dosName,
                   const std::string& hostPath) {
   auto existing = platform::entryIdentityOfPath(hostPath);
-  bool clash = hostPath.empty() || holds(session.outputPaths, hostPath) ||
+  // Outputs whose names differ only in letter case would be one file on
+  // DOS: the later one cannot be opened, whether or not such a file exists.
+  bool sameName = std::any_of(session.outputPaths.begin(), session.outputPaths.end(),
+                              [&](const std::string& p) { return sameDosName(p, hostPath); });
+  bool clash = hostPath.empty() || sameName ||
                (existing && (holds(session.readFiles, *existing) || holds(session.writtenFiles, *existing)));
   std::optional<platform::HostFile> created;
   if (!clash) created = platform::createReplacement(hostPath, dosName);

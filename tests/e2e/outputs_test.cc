@@ -85,6 +85,26 @@ TEST(Outputs, AnErrorLogThatCannotBeMadeChangesNeither) {
   EXPECT_EQ(ws.list(), (std::vector<std::string>{"reply.err", "reply.mpp", "reply.txt"}));
 }
 
+// A configuration whose error log differs from the mail only in letter
+// case names one file twice: the log cannot be opened, and neither file
+// changes, whatever the directory held before.
+TEST(Outputs, OutputNamesEqualButForCaseAreOneFile) {
+  const std::vector<std::vector<std::string>> earlier = {{}, {"REPLY.TXT"}, {"REPLY.txt"}};
+  for (const std::vector<std::string>& names : earlier) {
+    SCOPED_TRACE(names.empty() ? "no earlier file" : names[0]);
+    Workspace ws;
+    ws.write("C.INI", "ErrorFileOutExt=.txt\n");
+    ws.write("REPLY.MPP", crlf({kLong}));  // reported: the log has a line
+    for (const std::string& name : names) ws.write(name, "earlier\r\n");
+    std::vector<std::string> before = ws.list();
+    testing::RunResult r = runBinary(ws.dir, {"-ini:C.INI", "REPLY.MPP"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find(testing::sj("ファイルが書き込みで開けませんでした。")), std::string::npos);
+    EXPECT_EQ(ws.list(), before);
+    for (const std::string& name : names) EXPECT_EQ(ws.read(name), "earlier\r\n");
+  }
+}
+
 // Three runs at once on one reply, many times over: each ends well, and
 // what is left is what one complete run leaves.
 TEST(Outputs, ConcurrentRunsOnOneReply) {
