@@ -25,7 +25,7 @@ _quillo() {
   case $cur in
     --*)
       COMPREPLY=($(compgen -W "--pre --post --reflow --strict --encoding= --eol= --ambiguous= --quote-blanks
-        --join --urls --signature --kinsoku= --help --version --" -- "$cur"))
+        --join --urls --signature --kinsoku= --width= --help --version --" -- "$cur"))
       [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
       ;;
     -f*)

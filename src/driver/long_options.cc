@@ -16,6 +16,17 @@ bool setMailSwitch(config::Settings& s, std::string_view value) {
   return config::setSwitch(s.mail.*field, value);
 }
 
+// The break column, as the configuration's rp: a whole number of columns.
+bool setWidth(config::Settings& s, std::string_view value) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  int width = std::stoi(std::string(value));
+  if (width < 1 || width > 32767) return false;
+  s.format.rp = static_cast<std::int16_t>(width);
+  return true;
+}
+
 constexpr Known kKnown[] = {
     {"encoding", [](config::Settings& s, std::string_view v) { return config::setEncoding(s.text, v); },
      "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
@@ -30,6 +41,7 @@ constexpr Known kKnown[] = {
     {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, "on or off"},
     {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
      "legacy or jlreq"},
+    {"width", setWidth, "a number of columns from 1 to 32767"},
 };
 
 // Options that take no value: questions (a text instead of a run), the

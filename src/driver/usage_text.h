@@ -117,7 +117,7 @@ inline constexpr std::array<std::string_view, 36> kUsageText = {
 };
 
 // The long options, shown after the usage text by "--help".
-inline constexpr std::array<std::string_view, 18> kLongOptionText = {
+inline constexpr std::array<std::string_view, 19> kLongOptionText = {
     //
     "",
     // 長いオプション（どこに置いてもよい）
@@ -162,6 +162,9 @@ inline constexpr std::array<std::string_view, 18> kLongOptionText = {
     "B",
     //     --kinsoku=legacy|jlreq : 禁則文字の組（jlreq は JLREQ の分類）。
     "    --kinsoku=legacy|jlreq : \x8B\xD6\x91\xA5\x95\xB6\x8E\x9A\x82\xCC\x91g\x81ijlreq \x82\xCD JLREQ \x82\xCC\x95\xAA\x97\xDE\x81j\x81"
+    "B",
+    //  --width=N       : 改行する桁（rp）を N にする。
+    "    --width=N       : \x89\xFC\x8Ds\x82\xB7\x82\xE9\x8C\x85\x81irp\x81j\x82\xF0 N \x82\xC9\x82\xB7\x82\xE9\x81"
     "B",
     //     （この五つはフィルタでは初めから on、jlreq）
     "    \x81i\x82\xB1\x82\xCC\x8C\xDC\x82\xC2\x82\xCD\x83t\x83"

@@ -50,5 +50,21 @@ TEST(LongOptions, HelpInTheLocalesEncoding) {
   std::fclose(out);
 }
 
+// --width sets the break column as the configuration's rp does ("org"
+// restores it); a value that is not a column count ends the run with 1.
+TEST(LongOptions, WidthIsTheBreakColumn) {
+  Workspace ws;
+  testing::RunResult r =
+      testing::runFilter(ws.dir, {"--post", "--width=10"},
+                         "あいうえおかきくけこさしす\n@setv(rp,4)\n@setv(rp,org)\nたちつてとなにぬねのは\n");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "あいうえお\nかきくけこ\nさしす\nたちつてと\nなにぬねの\nは\n");
+  for (const char* bad : {"--width=0", "--width=", "--width=x", "--width=-3", "--width=40000", "--width"}) {
+    testing::RunResult refused = testing::runFilter(ws.dir, {"--post", bad}, "a\n");
+    EXPECT_EQ(refused.code, 1) << bad;
+    EXPECT_NE(refused.err.find("--width takes a number of columns"), std::string::npos) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace quillo::driver
