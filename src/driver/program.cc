@@ -90,12 +90,7 @@ bool reflow(Program& program) {
   handover.pre = &pre;
   io::RunFiles files = program.files;
   files.piped = io::RunFiles::Piped{pullReplyText, &handover, pre.inputEncoding(), &origins};
-  // Quote marks come back as the excerpt wrote them: "> > " where its marks
-  // had their blanks.
-  config::Settings settings = program.settings;
-  std::string& refs = settings.format.refs;
-  if (leg.spacedLines * 2 > leg.quotedLines && !refs.empty() && refs.back() != ' ') refs += ' ';
-  return postprocess::postprocess(program.session, files, settings);
+  return postprocess::postprocess(program.session, files, program.settings);
 }
 
 }  // namespace

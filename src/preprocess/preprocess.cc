@@ -1,6 +1,7 @@
 #include "preprocess/preprocess.h"
 
 #include <charconv>
+#include <map>
 #include <vector>
 
 #include "io/messages.h"
@@ -53,6 +54,13 @@ struct HeldLines {
   }
 };
 
+// How the quoted lines of one depth that are not empty mark their depth.
+struct MarkCount {
+  std::size_t lines = 0;
+  std::size_t spaced = 0;  // with a blank after every mark
+  bool mostlySpaced() const { return spaced * 2 > lines; }
+};
+
 // How much of a pipe is read ahead to measure it: enough for any mail,
 // bounded for a pipe that never ends.
 constexpr std::size_t kLookAheadBytes = 1 << 20;
@@ -76,6 +84,9 @@ struct Preprocessor::State {
   bool measuredWhole = false;  // the widths are those of the whole mail
   std::size_t added = 1;       // a reply quotes one deeper; a reflow keeps each depth
   WrapWidths widths;
+  std::map<std::size_t, MarkCount> marks;  // by depth, over what was measured
+  MarkCount allMarks;
+  std::string refsInForce;  // the quote string the reply text's lines will get
   HeldLines held;
   std::int64_t lineNumber = 0;  // of the last line read
   std::string scratch;
@@ -133,9 +144,11 @@ struct Preprocessor::State {
       MailLine line = readLine();
       Quoted q = splitQuotes(line.text, run.format.refs, loose);
       noteWidth(widths, q.depth, columns(line.text));
-      if (reflow != nullptr && q.depth > 0) {
-        ++reflow->quotedLines;
-        if (q.spaced) ++reflow->spacedLines;
+      if (q.depth > 0 && !q.text.empty()) {
+        for (MarkCount* count : {&marks[q.depth], &allMarks}) {
+          ++count->lines;
+          if (q.spaced) ++count->spaced;
+        }
       }
       if (!whole) held.hold(line.text, line.badBytes);
     }
@@ -147,12 +160,35 @@ struct Preprocessor::State {
     if (reflow != nullptr) reflow->origins->add(origin);
   }
 
+  // The quote string for lines of `depth` as the mail marks them: its
+  // mark with a blank, or without.
+  std::string refsFor(const MarkCount& count) const {
+    std::string_view refs = run.format.refs;
+    std::string mark(refs.substr(0, refs.find_last_not_of(' ') + 1));
+    return count.mostlySpaced() ? mark + " " : mark;
+  }
+
+  // A line that sets the quote string, when `refs` is not the one in force
+  // and can be written as a directive's value.
+  void setRefs(const std::string& refs, std::int64_t origin) {
+    if (refs == refsInForce || refs.empty() || refs.find_first_of("'(),") != std::string::npos) return;
+    io::writeText(out, "@setv(refs,'" + refs + "')");
+    io::writeLineEnd(out);
+    trace(origin);
+    refsInForce = refs;
+  }
+
   // One line's text at `depth`, with its CR LF when `withCrLf` (then
   // written in one copy). Inlined at every call: the bulk loop runs it for
   // every line.
   __attribute__((always_inline)) void writeReplyLine(std::size_t depth, std::string_view rest, bool withCrLf,
                                                      std::int64_t origin) {
     if (!havePrevious || previous != depth) {
+      // A reflow's depths each keep their own marks.
+      if (reflow != nullptr && loose && depth > 0) {
+        auto count = marks.find(depth);
+        setRefs(refsFor(count != marks.end() ? count->second : allMarks), origin);
+      }
       char level[32] = "@~";
       char* end = std::to_chars(level + 2, level + sizeof level, depth + added).ptr;
       io::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
@@ -267,7 +303,11 @@ bool Preprocessor::open() {
   // with keeps it UTF-8 (without it, 7-bit text with escapes would read as
   // ISO-2022-JP).
   if (s.in.hadBom && s.reflow == nullptr) io::writeBytes(s.out, io::kUtf8Bom);
-  if (s.joining || s.reflow != nullptr) s.measure();
+  if (s.joining || s.loose || s.reflow != nullptr) s.measure();
+  s.refsInForce = s.run.format.refs;
+  // The reply quotes as the mail did: with a blank after each mark when
+  // most of its quoted lines had one.
+  if (s.loose && s.reflow == nullptr && s.allMarks.lines > 0) s.setRefs(s.refsFor(s.allMarks), 0);
   s.bulk = !s.utf8 && !s.joining && !s.loose && !s.in.decoder && !s.out.encoder && s.out.lineEnd == "\r\n";
   return true;
 }

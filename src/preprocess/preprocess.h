@@ -8,8 +8,12 @@
 // line in, one line out, plus the "@~" lines.
 //
 // With quote blanks (config::MailRules) the marks are counted loosely
-// (quote_depth.h); with joining, the lines a sender wrapped become one line
-// of the paragraph they came from (line_joining.h). The mail streams
+// (quote_depth.h), and the quote marks written follow the mail's: when most
+// of its quoted lines that are not empty put a blank after each mark, the
+// reply text begins "@setv(refs,'> ')" (a reflow writes each depth's marks
+// as the excerpt wrote them at that depth). With joining, the lines a
+// sender wrapped become one line of the paragraph they came from
+// (line_joining.h). The mail streams
 // through: a regular file is measured for joining by reading it twice, a
 // pipe over a bounded look-ahead whose lines are held until written.
 //
@@ -32,13 +36,10 @@ namespace quillo::preprocess {
 
 // A reflow's pre-processing: it writes its reply text into `memory` in the
 // run's own encoding, each line at its own depth ("@~N", N = depth), and
-// `origins` records the input line of each line written. The quoted lines
-// of what it measured ahead are counted.
+// `origins` records the input line of each line written.
 struct ReflowLeg {
   std::string* memory = nullptr;
   io::LineOrigins* origins = nullptr;
-  std::size_t quotedLines = 0;
-  std::size_t spacedLines = 0;  // quoted lines with a blank after every mark
 };
 
 class Preprocessor {

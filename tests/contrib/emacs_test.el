@@ -47,7 +47,7 @@
 
 ;; Pre-processing a received mail.
 (with-temp-buffer
-  (insert "> 了解です。\n本文\n")
+  (insert ">了解です。\n本文\n")
   (quillo-pre-region (point-min) (point-max))
   (quillo-test--expect "pre region" "@~2\n了解です。\n@~1\n本文\n" (buffer-string)))
 

@@ -52,7 +52,7 @@ call assert_equal(4, line('.'))
 
 " Pre-processing a received mail.
 enew!
-call setline(1, ['> 了解です。', '本文'])
+call setline(1, ['>了解です。', '本文'])
 QuilloPre
 call assert_equal(['@~2', '了解です。', '@~1', '本文'], getline(1, '$'))
 

@@ -52,7 +52,7 @@ TEST(FilterPipes, StandardInputOfEveryKind) {
 TEST(FilterPipes, AnEndlessPipeIsWrittenAsItIsRead) {
   Workspace ws;
   const std::pair<const char*, const char*> cases[] = {
-      {"--pre", "@~2\nhello world\n"},
+      {"--pre", "@setv(refs,'> ')\n@~2\n"},
       {"--reflow", "> hello world\n> hello world\n"},
       {"--post", "> hello world\n> hello world\n"},
   };

@@ -119,7 +119,7 @@ TEST(JoiningProperty, SenderWrappedParagraphsComeBackWhole) {
     std::vector<std::vector<std::string>> sent(1);
     std::istringstream lines(post.out);
     for (std::string line; std::getline(lines, line);) {
-      if (line.find_first_not_of('>') == std::string::npos) {
+      if (line.find_first_not_of("> ") == std::string::npos) {
         sent.emplace_back();
       } else {
         sent.back().push_back(line);
@@ -129,14 +129,23 @@ TEST(JoiningProperty, SenderWrappedParagraphsComeBackWhole) {
     ASSERT_EQ(sent.size(), paragraphs.size()) << what;
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
       const Paragraph& para = paragraphs[p];
-      std::string prefix(para.depth + 1, '>');
+      // One mark more than the mail's, each with a blank after it or each
+      // without, as the mail's marks mostly were.
+      std::string prefix;
       std::string text;
       std::size_t total = 0;
       for (std::size_t i = 0; i < sent[p].size(); ++i) {
         const std::string& line = sent[p][i];
-        ASSERT_EQ(line.substr(0, prefix.size()), prefix) << what;
-        ASSERT_NE(line[prefix.size()], '>') << what;
-        std::string body = line.substr(prefix.size());
+        std::size_t at = 0, marks = 0, blanks = 0;
+        for (; at < line.size() && line[at] == '>'; ++marks) {
+          ++at;
+          if (at < line.size() && line[at] == ' ') ++at, ++blanks;
+        }
+        ASSERT_EQ(marks, para.depth + 1) << what;
+        ASSERT_TRUE(blanks == 0 || blanks == marks) << what;
+        if (i == 0) prefix = line.substr(0, at);
+        ASSERT_EQ(line.substr(0, at), prefix) << what;
+        std::string body = line.substr(at);
         if (para.english && !text.empty()) text += ' ';
         text += body;
         total += columns(body);

@@ -58,19 +58,19 @@ TEST(OtherMailers, QuotedMailsThroughBothModes) {
        true,
        kMutt,
        {"--pre"},
-       "@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
+       "@setv(refs,'> ')\n@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
        {"--post"},
-       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
-       ">>>料は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+       "> 山田さん\n>\n> > > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。\n"
+       "> > > 資料は前日までにお送りします。\n> > 承知しました。\n> >\n> > -- \n> > 佐藤\n"},
       {"mutt, filters without joining",
        true,
        kMutt,
        {"--pre", "--join=off"},
-       "@~1\n山田さん\n\n@~3\n来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
+       "@setv(refs,'> ')\n@~1\n山田さん\n\n@~3\n来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
        "は前日までにお送りします。\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
        {"--post"},
-       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
-       ">>>料\n>>>は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+       "> 山田さん\n>\n> > > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。\n"
+       "> > > 資料\n> > > は前日までにお送りします。\n> > 承知しました。\n> >\n> > -- \n> > 佐藤\n"},
       {"mutt, file mode settings off",
        false,
        kMutt,
@@ -84,10 +84,10 @@ TEST(OtherMailers, QuotedMailsThroughBothModes) {
        false,
        kMutt,
        {"--quote-blanks", "--join"},
-       "@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
+       "@setv(refs,'> ')\n@~1\n山田さん\n\n@~3\n" + kJoined + "\n@~2\n承知しました。\n\n@~2\n-- \n佐藤\n",
        {"--quote-blanks", "--signature"},
-       ">山田さん\n>\n>>>来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n"
-       ">>>料は前日までにお送りします。\n>>承知しました。\n>>\n>>-- \n>>佐藤\n"},
+       "> 山田さん\n>\n> > > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。\n"
+       "> > > 資料は前日までにお送りします。\n> > 承知しました。\n> >\n> > -- \n> > 佐藤\n"},
       {">> style",
        true,
        kCompact,
@@ -109,9 +109,9 @@ TEST(OtherMailers, QuotedMailsThroughBothModes) {
        true,
        kOutlook,
        {"-fbar.dat", "--pre"},
-       "@~2\n" + kJoined + "\n",
+       "@setv(refs,'| ')\n@~2\n" + kJoined + "\n",
        {"-fbar.dat", "--post"},
-       "||来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資\n||料は前日までにお送りします。\n"},
+       "| | 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。\n| | 資料は前日までにお送りします。\n"},
   };
   for (const Case& c : cases) {
     std::string reply;
@@ -173,12 +173,42 @@ TEST(OtherMailers, ReflowKeepsEachLineAtItsDepth) {
   EXPECT_EQ(ws.list(), std::vector<std::string>{});
 }
 
+// The quote marks written follow the quoted lines that hold text: an
+// empty quoted line written "> " or ">" changes nothing; a reflow keeps
+// each depth's own marks, a reply takes the marks most lines had.
+TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
+  Workspace ws;
+  struct Case {
+    const char* what;
+    std::string mail, reflowed, sent;
+  };
+  const Case cases[] = {
+      {"empty line with its blank", "> 一行目です。\n> \n> > 二段目です。\n",
+       "> 一行目です。\n>\n> > 二段目です。\n", "> > 一行目です。\n> >\n> > > 二段目です。\n"},
+      {"empty line without", "> 一行目です。\n>\n> > 二段目です。\n", "> 一行目です。\n>\n> > 二段目です。\n",
+       "> > 一行目です。\n> >\n> > > 二段目です。\n"},
+      {"each depth its own", "> 一行目です。\n>>二段目です。\n> 三行目。\n",
+       "> 一行目です。\n>>二段目です。\n> 三行目。\n",
+       "> > 一行目です。\n> > > 二段目です。\n> > 三行目。\n"},
+      {"without blanks", ">>二段目です。\n>>>三段目です。\n", ">>二段目です。\n>>>三段目です。\n",
+       ">>>二段目です。\n>>>>三段目です。\n"},
+      {"depth 3 spaced", "> > > 三段目です。\n\n本文\n", "> > > 三段目です。\n\n本文\n",
+       "> > > > 三段目です。\n>\n> 本文\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(runFilter(ws.dir, {"--reflow"}, c.mail).out, c.reflowed);
+    EXPECT_EQ(runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, c.mail).out).out, c.sent);
+  }
+}
+
 TEST(OtherMailers, SettingsFromEveryPlace) {
   Workspace ws;
   const std::string mail =
       "> > 来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料\n"
       "> > は前日までにお送りします。\n";
-  const std::string joined = "@~3\n" + kJoined + "\n";
+  // The marks had their blanks: so will the reply's.
+  const std::string joined = "@setv(refs,'> ')\n@~3\n" + kJoined + "\n";
   ws.write("on.dat", sj("引用空白=on\r\n行連結=on\r\n"));
   ws.write("on.ini", "QuoteBlanks=yes\nJoinLines=1\n");
   ws.write("off.ini", "QuoteBlanks=off\nJoinLines=off\n");
