@@ -1,7 +1,9 @@
 #include "preprocess/line_joining.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "text/sjis.h"
 #include "text/url_span.h"
@@ -13,10 +15,32 @@ namespace {
 constexpr std::size_t kWidestWrap = 80;
 constexpr std::size_t kNarrowestWrap = 40;
 constexpr std::size_t kWrapSlack = 10;
+constexpr int kFieldLabel = 6;  // characters a field's label may have
+
+// What ends a sentence, and what may close after it, as UTF-8 and as
+// Shift-JIS: 。．！？ and 」』）.
+constexpr std::string_view kStopsUtf8[] = {
+    "\xE3\x80\x82", "\xEF\xBC\x8E", "\xEF\xBC\x81", "\xEF\xBC\x9F", ".", "!", "?"};
+constexpr std::string_view kStopsSjis[] = {"\x81\x42", "\x81\x44", "\x81\x49", "\x81\x48", ".", "!", "?"};
+constexpr std::string_view kClosersUtf8[] = {"\xE3\x80\x8D", "\xE3\x80\x8F", "\xEF\xBC\x89", ")", "\"", "'"};
+constexpr std::string_view kClosersSjis[] = {"\x81\x76", "\x81\x78", "\x81\x6A", ")", "\"", "'"};
 
 // List markers, as UTF-8 and as Shift-JIS: ・ ● ○ ■ ※.
 constexpr std::string_view kMarkersUtf8[] = {"・", "●", "○", "■", "※"};
 constexpr std::string_view kMarkersSjis[] = {"\x81\x45", "\x81\x9C", "\x81\x9B", "\x81\xA1", "\x81\xA6"};
+
+// A field of a notice, "日時：…" or "Date: …": a short label and a colon.
+bool startsField(std::string_view text, const text::CharModel& model) {
+  std::size_t position = 0;
+  std::string_view colon = model.isUtf8() ? "\xEF\xBC\x9A" : "\x81\x46";  // ：
+  for (int count = 0; count <= kFieldLabel; ++count) {
+    std::string_view c = text::nextChar(text, position, model);
+    if (c.empty() || c == " " || c == "\t") return false;
+    if (count > 0 && (c == colon || (c == ":" && position < text.size() && text[position] == ' ')))
+      return true;
+  }
+  return false;
+}
 
 bool startsList(std::string_view text, const text::CharModel& model) {
   unsigned char c = static_cast<unsigned char>(text[0]);
@@ -68,18 +92,17 @@ std::size_t firstWordColumns(std::string_view text, const text::CharModel& model
   return columns;
 }
 
-bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
-           const text::CharModel& model) {
+// The widest line at the lines' depth, when that depth was wrapped.
+std::optional<std::size_t> wrapWidth(const WrapWidths& widths, std::size_t depth) {
+  auto found = widths.widest.find(depth);
+  if (found == widths.widest.end() || found->second < kNarrowestWrap) return std::nullopt;
+  return found->second;
+}
+
+// Whether `next` may go on from `first` at all: the same depth, both with
+// text, and `next` no start of its own.
+bool mayContinue(const JoinLine& first, const JoinLine& next, const text::CharModel& model) {
   if (first.depth != next.depth || first.text.empty() || next.text.empty()) return false;
-  auto found = widths.widest.find(first.depth);
-  if (found == widths.widest.end() || found->second < kNarrowestWrap) return false;
-  // Wrapped: near the widest, or the next line's first word would not have
-  // fitted behind it.
-  std::size_t widest = found->second;
-  if (first.columns + kWrapSlack < widest &&
-      first.columns + 1 + firstWordColumns(next.text, model) <= widest) {
-    return false;
-  }
   if (first.text.find('\t') != std::string_view::npos || next.text.find('\t') != std::string_view::npos) {
     return false;
   }
@@ -88,7 +111,48 @@ bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next
       isSignatureSeparator(first.text)) {
     return false;
   }
-  return !startsList(next.text, model);
+  return !startsList(next.text, model) && !startsField(next.text, model);
+}
+
+bool isLong(const JoinLine& line, std::size_t widest) { return line.columns + kWrapSlack >= widest; }
+bool isTail(const JoinLine& line, std::size_t widest) { return line.columns * 3 <= widest; }
+
+bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
+           const text::CharModel& model) {
+  std::optional<std::size_t> widest = wrapWidth(widths, first.depth);
+  if (!widest || !mayContinue(first, next, model)) return false;
+  // Wrapped: near the widest, or the next line's first word would not have
+  // fitted behind it.
+  return isLong(first, *widest) || first.columns + 1 + firstWordColumns(next.text, model) > *widest;
+}
+
+// Whether `text` ends a sentence: 。．！？ or . ! ? before any closing
+// brackets and quotation marks.
+bool endsSentence(std::string_view text, const text::CharModel& model) {
+  std::vector<std::string_view> chars;
+  std::size_t position = 0;
+  for (std::string_view c; !(c = text::nextChar(text, position, model)).empty();) chars.push_back(c);
+  std::span<const std::string_view> closers =
+      model.isUtf8() ? std::span(kClosersUtf8) : std::span(kClosersSjis);
+  std::span<const std::string_view> stops = model.isUtf8() ? std::span(kStopsUtf8) : std::span(kStopsSjis);
+  while (!chars.empty() && std::find(closers.begin(), closers.end(), chars.back()) != closers.end())
+    chars.pop_back();
+  return !chars.empty() && std::find(stops.begin(), stops.end(), chars.back()) != stops.end();
+}
+
+bool joinsComb(const WrapWidths& widths, const CombState& comb, const JoinLine& first, const JoinLine& next,
+               const text::CharModel& model) {
+  if (!wrapWidth(widths, first.depth) || !comb.lastIsTail || !mayContinue(first, next, model)) return false;
+  // Known to be a comb, every tail goes on; a tail that stops in the middle
+  // of a sentence is one.
+  return comb.inComb || !endsSentence(first.text, model);
+}
+
+void noteJoin(CombState& comb, const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
+              bool joined, bool byComb) {
+  std::optional<std::size_t> widest = wrapWidth(widths, next.depth);
+  comb.inComb = joined && (byComb || comb.inComb);
+  comb.lastIsTail = joined && widest && isLong(first, *widest) && isTail(next, *widest);
 }
 
 // Whether a URL or mail address ends `line`.

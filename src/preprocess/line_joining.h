@@ -4,7 +4,7 @@
 // next line's first word would not have fitted behind it within the
 // widest), and the next does not begin with a blank, a TAB, "@", "|", a
 // list marker (・ ● ○ ■ ※ - * +, or a number followed by "." or ")") or a
-// signature separator.
+// signature separator, or a field's label ("日時：", "Date: ").
 // Only lines of at most 80 columns count as the widest (no sender wraps
 // wider), and a depth whose widest line is under 40 columns was not
 // wrapped at all. A line holding a TAB never joins, and nothing joins
@@ -37,6 +37,25 @@ struct JoinLine {
 
 bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
            const text::CharModel& model);
+
+// A quote that a later mailer wrapped again at a narrower column comes as a
+// comb: lines near the widest, each followed by a tail of a few characters
+// (at most a third of the widest) that ends it. A tail that stops in the
+// middle of a sentence goes on into the next line; from then on every tail
+// of the paragraph goes on, so that the paragraph is joined whole.
+struct CombState {
+  bool lastIsTail = false;  // the last line joined was a tail after a long line
+  bool inComb = false;      // the paragraph is known to be a comb
+};
+
+// Whether `next` goes on from `first` as from a comb's tail.
+bool joinsComb(const WrapWidths& widths, const CombState& comb, const JoinLine& first, const JoinLine& next,
+               const text::CharModel& model);
+
+// Takes the outcome for `next` (joined to `first`, by the comb rule or not)
+// into the state.
+void noteJoin(CombState& comb, const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
+              bool joined, bool byComb);
 
 // "-- " (or "--"), the line a signature starts after.
 inline bool isSignatureSeparator(std::string_view text) { return text == "-- " || text == "--"; }

@@ -101,6 +101,7 @@ struct Preprocessor::State {
   std::int64_t paragraphLine = 0;
   bool pending = false;
   bool inSignature = false;  // after a signature separator, at its depth
+  CombState comb;
 
   State(io::Session& s, const io::RunFiles& f, const config::Settings& c, ReflowLeg* r)
       : session(s), files(f), settings(c), reflow(r) {}
@@ -237,7 +238,10 @@ struct Preprocessor::State {
   void join(const Quoted& q, const MailLine& line) {
     JoinLine next{q.depth, q.text, columns(line.text)};
     if (q.depth != last.depth) inSignature = false;
-    if (pending && !inSignature && joins(widths, last, next, run.model)) {
+    bool plainly = pending && !inSignature && joins(widths, last, next, run.model);
+    bool byComb = !plainly && pending && !inSignature && joinsComb(widths, comb, last, next, run.model);
+    noteJoin(comb, widths, last, next, plainly || byComb, byComb);
+    if (plainly || byComb) {
       paragraph.append(seamBetween(lastText, q.text, run.model));
       paragraph.append(q.text);
     } else {

@@ -168,5 +168,57 @@ TEST(JoiningProperty, SenderWrappedParagraphsComeBackWhole) {
   }
 }
 
+// A quote that a second mailer wrapped again, narrower, after quoting it
+// once more: each line of the first wrapping is cut in two, a long line and
+// a tail of a few characters (the comb). A reflow joins each paragraph
+// whole again: no line but a paragraph's last falls short of the column by
+// more than a word, and every character comes back in order.
+TEST(JoiningProperty, CombsOfASecondMailerComeBackWhole) {
+  Workspace ws;
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 100; ++round) {
+    std::size_t second = 60 + random() % 9;
+    std::vector<std::string> paragraphs;
+    std::string mail;
+    for (int p = 0, count = 1 + static_cast<int>(random() % 3); p < count; ++p) {
+      std::string text;
+      for (int s = 0, n = 3 + static_cast<int>(random() % 4); s < n; ++s)
+        text += kJapanese[random() % kJapanese.size()];
+      if (!mail.empty()) mail += "> >\n";
+      for (const std::string& line : wrap(text, false, 70 - 2)) {
+        // The second mailer quotes "> " + line and wraps it at its width.
+        std::vector<std::string> cut = wrap(line, false, second - 4);
+        for (const std::string& piece : cut) mail += "> > " + piece + "\n";
+      }
+      paragraphs.push_back(text);
+    }
+    testing::RunResult r = runFilter(ws.dir, {"--reflow"}, mail);
+    ASSERT_EQ(r.code, 0) << mail;
+    std::vector<std::vector<std::string>> sent(1);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find_first_not_of("> ") == std::string::npos) {
+        sent.emplace_back();
+      } else {
+        sent.back().push_back(line);
+      }
+    }
+    std::string what = "mail:\n" + mail + "\nreflowed:\n" + r.out;
+    ASSERT_EQ(sent.size(), paragraphs.size()) << what;
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+      std::string text;
+      for (std::size_t i = 0; i < sent[p].size(); ++i) {
+        const std::string& line = sent[p][i];
+        ASSERT_EQ(line.substr(0, 4), "> > ") << what;
+        text += line.substr(4);
+        if (i + 1 < sent[p].size()) {
+          EXPECT_GE(columns(line), 71u - 16u) << "paragraph " << p << "\n" << what;
+        }
+      }
+      EXPECT_EQ(withoutBlanks(text), paragraphs[p]) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo

@@ -1,6 +1,8 @@
 // Mail as other mailers quote it, through both modes, with and without the
 // settings for it: the reply text and the sent mail in full. The file
 // modes keep every setting off unless asked; the filters start with all on.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/sjis.h"
@@ -100,11 +102,11 @@ TEST(OtherMailers, QuotedMailsThroughBothModes) {
        true,
        kMixed,
        {"--pre"},
-       "@~3\n一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続きます。三行目は\n"
+       "@~3\n一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続きます。三行目は"
        "空白なしで続きます。\n",
        {"--post"},
-       ">>>一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続\n>>>きます。三行目は\n"
-       ">>>空白なしで続きます。\n"},
+       ">>>一つ目の行は空白で区切られた引用記号で始まる長めの文です。二行目へ続\n>>>きます。三行目は"
+       "空白なしで続きます。\n"},
       {"Outlook style through refs",
        true,
        kOutlook,
@@ -199,6 +201,34 @@ TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(runFilter(ws.dir, {"--reflow"}, c.mail).out, c.reflowed);
     EXPECT_EQ(runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, c.mail).out).out, c.sent);
+  }
+}
+
+// As a reader sees a quote: a comb left by a mailer that wrapped the quote
+// again is one paragraph, and a notice's field ("日時：") its own line, at
+// every depth, through a reflow and through a reply.
+TEST(OtherMailers, CombsJoinAndFieldsStand) {
+  Workspace ws;
+  for (std::string prefix : {"> ", "> > ", "> > > "}) {
+    SCOPED_TRACE(prefix);
+    std::string comb = prefix + "この件は来週の会議で詳しく説明しますので、その際に資料が見られると思い\n" +
+                       prefix + "ま\n" + prefix +
+                       "す。なお資料の社外への持ち出しは禁止されていますのでご注意くださ\n" + prefix +
+                       "い。\n";
+    std::string field = prefix + "会議室と時間が決まりましたのでお知らせします。\n" + prefix +
+                        "日時：12月24日（木）14:00〜15:00\n";
+    for (bool isComb : {true, false}) {
+      const std::string& mail = isComb ? comb : field;
+      std::string reflowed = runFilter(ws.dir, {"--reflow"}, mail).out;
+      std::string replied = runFilter(ws.dir, {"--pre"}, mail).out;
+      if (isComb) {
+        EXPECT_EQ(std::count(reflowed.begin(), reflowed.end(), '\n'), 3) << reflowed;
+        EXPECT_NE(replied.find("思います。なお"), std::string::npos) << replied;
+      } else {
+        EXPECT_EQ(reflowed, field);
+        EXPECT_NE(replied.find("します。\n日時："), std::string::npos) << replied;
+      }
+    }
   }
 }
 
