@@ -189,8 +189,9 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
       }
     }
     if (lead >= 0xC0 && lead < 0xF8) {
+      // Only the continuation bytes go with it: what follows a stray byte stays.
       std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      bad = want <= inLeft ? want : inLeft;
+      while (bad < want && bad < inLeft && (byteOf(inPtr[bad]) & 0xC0) == 0x80) ++bad;
     }
     if (onFailure) onFailure(context, std::string_view(inPtr, bad));
     // An ASCII replacement in a text of ISO-2022-JP is read in ASCII, and
