@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cerrno>
+#include <unordered_map>
 #include <vector>
+
+#include "text/utf8_text.h"
 
 namespace quillo::platform {
 namespace {
@@ -216,6 +219,86 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buf, sizeof buf - outLeft);
   }
+}
+
+namespace {
+
+// The characters of the Windows rows, each with its pair: the reading of
+// those rows (CP932 through iconv) turned round.
+const std::unordered_map<std::string, std::array<char, 2>>& windowsPairs() {
+  static const auto pairs = [] {
+    std::unordered_map<std::string, std::array<char, 2>> map;
+    for (char row = 0x21; row <= 0x7E; ++row) {
+      if (!isWindowsRow(row)) continue;
+      for (char cell = 0x21; cell <= 0x7E; ++cell) {
+        std::array<char, 2> sjis = shiftJisOf(row, cell);
+        if (auto c = sjisToUtf8(std::string_view(sjis.data(), sjis.size())))
+          map.emplace(*c, std::array{row, cell});
+      }
+    }
+    return map;
+  }();
+  return pairs;
+}
+
+void noteFailure(void* held, std::string_view) { *static_cast<bool*>(held) = false; }
+
+// Whether `conv` writes all of `s`.
+bool holdsAll(StreamConverter& conv, std::string_view s, std::string& scratch) {
+  bool held = true;
+  scratch.clear();
+  convertAppend(conv, s, scratch, {}, noteFailure, &held, true);
+  return held;
+}
+
+}  // namespace
+
+void convertAppendAsRead(StreamConverter& plain, StreamConverter& extended, std::string_view in,
+                         std::string& out, std::string_view replacement,
+                         void (*onFailure)(void* context, std::string_view bytes), void* context) {
+  // A line ISO-2022-JP-3 holds goes out in it whole, so that its combining
+  // sequences (か゚) stay together.
+  std::string scratch;
+  if (holdsAll(extended, in, scratch)) {
+    out.append(scratch);
+    return;
+  }
+  enum class Form { Plain, Extended, Windows };
+  const auto& pairs = windowsPairs();
+  Form form = Form::Plain;
+  std::size_t start = 0;    // of the stretch in `form`
+  std::string windowsText;  // the stretch's pairs, in the Windows form
+  auto writeStretch = [&](std::size_t end) {
+    if (form == Form::Windows) {
+      out.append("\x1B$B").append(windowsText).append("\x1B(B");
+      windowsText.clear();
+    } else if (end > start) {
+      convertAppend(form == Form::Plain ? plain : extended, in.substr(start, end - start), out, replacement,
+                    onFailure, context, true);
+    }
+    start = end;
+  };
+  for (std::size_t at = 0; at < in.size();) {
+    std::size_t end = text::clusterEnd(in, at);
+    std::string_view cluster = in.substr(at, end - at);
+    // What no form holds goes with the plain stretch, to be replaced there.
+    Form next = Form::Plain;
+    auto pair = pairs.end();
+    if (holdsAll(plain, cluster, scratch)) {
+      next = Form::Plain;
+    } else if (holdsAll(extended, cluster, scratch)) {
+      next = Form::Extended;
+    } else if ((pair = pairs.find(std::string(cluster))) != pairs.end()) {
+      next = Form::Windows;
+    }
+    if (next != form) {
+      writeStretch(at);
+      form = next;
+    }
+    if (pair != pairs.end()) windowsText.append(pair->second.data(), pair->second.size());
+    at = end;
+  }
+  writeStretch(in.size());
 }
 
 bool isAscii(std::string_view s) {

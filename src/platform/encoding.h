@@ -42,6 +42,17 @@ struct StreamConverter {
 void convertAppend(StreamConverter& conv, std::string_view in, std::string& out, std::string_view replacement,
                    void (*onFailure)(void* context, std::string_view bytes), void* context, bool flush);
 
+// Appends UTF-8 `in`, one line, to `out` as ISO-2022-JP that holds every
+// character reading ISO-2022-JP gives: in the first of `plain` (UTF-8 to
+// ISO-2022-JP), `extended` (UTF-8 to ISO-2022-JP-3, JIS X 0213) and the
+// Windows rows of JIS X 0208 above that holds each character, or the whole
+// line in `extended` when that holds it; each stretch ends in ASCII. A
+// character none of them holds is handed to `onFailure` and written as
+// `replacement`.
+void convertAppendAsRead(StreamConverter& plain, StreamConverter& extended, std::string_view in,
+                         std::string& out, std::string_view replacement,
+                         void (*onFailure)(void* context, std::string_view bytes), void* context);
+
 bool isAscii(std::string_view s);
 
 // Host bytes (UTF-8 where valid) to the program's side, and back. Bytes are

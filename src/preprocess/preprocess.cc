@@ -57,7 +57,8 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   if (!files.filter) session.console.messagesUtf8 = utf8;
   io::TextWriter out;
   if (!io::openRunOutput(session, out, files)) return false;
-  io::setTextEncoding(out, run.output, run.lineEnd);
+  // The reply text is read again: it holds every character the mail had.
+  io::setTextEncoding(out, run.output, run.lineEnd, true);
   WrapWidths widths;
   if (joining) widths = measureWidths(in, run);
 
