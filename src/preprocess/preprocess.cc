@@ -73,6 +73,20 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
   auto trace = [&](std::int64_t origin) {
     if (reflow != nullptr) reflow->origins.push_back(origin);
   };
+  // What the reply text cannot hold went out as the geta mark: said for
+  // each character, as bad bytes are.
+  auto reportUnencodable = [&](std::int64_t at) {
+    for (const std::string& c : out.unencodable) {
+      ++session.reports;
+      std::string message = std::string(io::kUnencodable) + io::characterName(c);
+      if (files.filter) {
+        io::printFilterReport(session.console, files.reportName, at, message, -1);
+      } else {
+        io::printMessage(session.console, io::reportLine(files.input.fileName, at, message, -1, false));
+      }
+    }
+    out.unencodable.clear();
+  };
   // One line's text at `depth`, with its CR LF when `withCrLf` (then
   // written in one copy). Inlined at every call: the bulk loop runs it for
   // every line.
@@ -97,6 +111,7 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
       io::writeText(out, rest.substr(0, end));
       io::writeText(out, " ");
       io::writeLineEnd(out);
+      if (!out.unencodable.empty()) reportUnencodable(origin);
       return;
     }
     if (withCrLf) {
@@ -104,6 +119,7 @@ bool preprocess(io::Session& session, const io::RunFiles& files, const config::S
     } else {
       io::writeText(out, rest);
       io::writeLineEnd(out);
+      if (!out.unencodable.empty()) reportUnencodable(origin);
     }
   };
   auto reportBadBytes = [&](std::int64_t at) {

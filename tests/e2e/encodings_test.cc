@@ -308,6 +308,45 @@ TEST(Encodings, Iso2022JpOfEveryMailerSurvivesTheReplyText) {
   EXPECT_EQ(post.err, reports);
 }
 
+// What the reply text cannot keep, a stray byte, is the geta mark and
+// reported in every mode, counting for --strict; a Windows character the
+// reply text keeps in ESC $ B, as Windows wrote it.
+TEST(Encodings, Iso2022JpWhatCannotBeKeptCountsForStrict) {
+  const std::string mail = "\x1B$BF|\x1B(B \xE9 x\n\x1B$B|b\x1B(B\n";
+  const std::string geta = "\x1B$BF|\x1B(B \x1B$B\"\x2E\x1B(B x\n";
+  const std::string badBytes = ": warning: 文字コードとして正しくないバイトがあります";
+  const std::string lost = ": warning: 出力の文字コードにない文字を〓にしました";
+  struct Case {
+    std::string mode;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--pre", "@~1\n" + geta + "\x1B$B|b\x1B(B\n",
+       "<stdin>:1" + badBytes + "\n<stdin>:1" + lost + " 0xE9\n"},
+      {"--reflow", geta + "\x1B$B\"\x2E\x1B(B\n",
+       "<stdin>:1" + badBytes + "\n<stdin>:1" + lost + " 0xE9\n<stdin>:2" + lost +
+           " U+9AD9 (output line 2)\n"},
+      {"--post", geta + "\x1B$B\"\x2E\x1B(B\n",
+       "<stdin>:1" + badBytes + " 0xE9\n<stdin>:1" + lost + " 0xE9 (output line 1)\n<stdin>:2" + lost +
+           " U+9AD9 (output line 2)\n"},
+  };
+  Workspace ws;
+  for (const Case& c : cases) {
+    testing::RunResult r = testing::runFilter(ws.dir, {c.mode, "--strict", "--encoding=iso-2022-jp"}, mail);
+    EXPECT_EQ(r.code, 204) << c.mode;
+    EXPECT_EQ(r.out, c.out) << c.mode;
+    EXPECT_EQ(r.err, c.err) << c.mode;
+  }
+  ws.write("mail.txt", mail);
+  testing::RunResult r = runInProcess(ws.dir, {"--strict", "--encoding=iso-2022-jp", "mail.txt"});
+  EXPECT_EQ(r.code, 204);
+  EXPECT_EQ(ws.read("mail.out"), cases[0].out);
+  EXPECT_EQ(r.err,
+            "MAIL.TXT     1 : 文字コードとして正しくないバイトがあります\n\r"
+            "MAIL.TXT     1 : 出力の文字コードにない文字を〓にしました 0xE9\n\r");
+}
+
 TEST(Encodings, SettingsAndLongOptions) {
   Workspace ws;
   const std::string text = "\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\n";  // ○ five times
