@@ -1,11 +1,13 @@
 #include "io/messages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "platform/encoding.h"
 #include "text/strings.h"
+#include "text/utf8_text.h"
 
 namespace quillo::io {
 
@@ -81,6 +83,17 @@ std::string messageInUtf8(std::string_view text) {
   std::string utf8 = platform::dosToHost(text);
   if (converted.size() < 64) converted.emplace(text, utf8);
   return utf8;
+}
+
+std::string characterName(std::string_view bytes) {
+  text::CodePoint cp = text::decodeUtf8(bytes, 0);
+  char name[16];
+  if (cp.valid) {
+    std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(cp.value));
+  } else {
+    std::snprintf(name, sizeof name, " 0x%02X", static_cast<unsigned char>(bytes[0]));
+  }
+  return name;
 }
 
 }  // namespace quillo::io

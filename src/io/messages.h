@@ -78,6 +78,12 @@ inline constexpr std::string_view kClashClose =
 inline constexpr std::string_view kInvalidInputBytes =
     "\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC6\x82\xB5\x82\xC4\x90\xB3\x82\xB5\x82\xAD\x82\xC8\x82\xA2\x83o\x83"
     "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+// "出力の文字コードにない文字を〓にしました"
+inline constexpr std::string_view kUnencodable =
+    "\x8Fo\x97\xCD\x82\xCC\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xF0\x81\xAC\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+// How a report names the character that begins `bytes` (UTF-8): " U+2460",
+// or " 0xE6" for a byte that begins none.
+std::string characterName(std::string_view bytes);
 // The one message of start-up that is the program's own, not Shift-JIS.
 inline constexpr std::string_view kNoWorkingDirectory = "quillo: cannot determine the working directory: ";
 

@@ -21,8 +21,9 @@ enum class TextEncoding { ShiftJis, Utf8, Iso2022Jp, EucJp };
 std::optional<TextEncoding> encodingNamed(std::string_view name);
 
 // The name iconv knows the encoding by: to read it (ISO-2022-JP as its
-// superset ISO-2022-JP-3), or to write it (plain ISO-2022-JP, RFC 1468).
-// EUC-JP is EUC-JP-MS both ways, with the NEC and IBM characters.
+// superset ISO-2022-JP-3, and the Windows rows besides: platform/encoding.h),
+// or to write it (plain ISO-2022-JP, RFC 1468). EUC-JP is EUC-JP-MS both
+// ways, with the NEC and IBM characters.
 const char* iconvName(TextEncoding encoding, bool writing);
 
 struct Judgement {

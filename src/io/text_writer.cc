@@ -39,22 +39,35 @@ void writeTextSlow(TextWriter& f, std::string_view text) {
   }
 }
 
-void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd) {
+void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd, bool asRead) {
   f.lineEnd = lineEnd;
   if (encoding == TextEncoding::Iso2022Jp || encoding == TextEncoding::EucJp) {
     f.encoder = std::make_unique<platform::StreamConverter>(iconvName(encoding, true), "UTF-8");
+  }
+  if (asRead && encoding == TextEncoding::Iso2022Jp) {
+    f.wider = std::make_unique<platform::StreamConverter>(iconvName(encoding, false), "UTF-8");
   }
 }
 
 void writeConvertedLineEnd(TextWriter& f) {
   std::string line;
   // "〓", the geta mark, stands for what the encoding cannot hold.
-  platform::convertAppend(
-      *f.encoder, f.pendingLine, line, "\xE3\x80\x93",
-      [](void* context, std::string_view bytes) {
-        static_cast<TextWriter*>(context)->unencodable.emplace_back(bytes);
-      },
-      &f, true);
+  constexpr std::string_view kGeta = "\xE3\x80\x93";
+  auto keep = [](void* context, std::string_view bytes) {
+    static_cast<TextWriter*>(context)->unencodable.emplace_back(bytes);
+  };
+  if (!f.wider) {
+    platform::convertAppend(*f.encoder, f.pendingLine, line, kGeta, keep, &f, true);
+  } else {
+    // A line RFC 1468 holds is written as it always was.
+    bool held = true;
+    auto note = [](void* context, std::string_view) { *static_cast<bool*>(context) = false; };
+    platform::convertAppend(*f.encoder, f.pendingLine, line, {}, note, &held, true);
+    if (!held) {
+      line.clear();
+      platform::convertAppendAsRead(*f.encoder, *f.wider, f.pendingLine, line, kGeta, keep, &f);
+    }
+  }
   f.pendingLine.clear();
   line.append(f.lineEnd);
   writeBytes(f, line);

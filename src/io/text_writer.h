@@ -2,7 +2,9 @@
 // unless set otherwise). A file in ISO-2022-JP or EUC-JP is written from
 // UTF-8, converted line by line, each line ending in ASCII; a character the
 // encoding cannot hold is written as the geta mark and kept in
-// `unencodable` for its writer to report. A written file is a replacement
+// `unencodable` for its writer to report. ISO-2022-JP is RFC 1468's, or,
+// for a text quillo reads again, whatever it reads (JIS X 0213 and the
+// Windows rows) on the lines that need it. A written file is a replacement
 // (platform/replacement_file.h): it takes its name only when it is closed
 // and then published. Output goes out in large blocks (fewer, cheaper
 // system calls); a write failure raises IoFailure.
@@ -32,6 +34,7 @@ struct TextWriter {
   std::uint64_t flushed = 0;      // bytes written out of the block so far
   std::string_view lineEnd = "\r\n";
   std::unique_ptr<platform::StreamConverter> encoder;  // ISO-2022-JP, EUC-JP
+  std::unique_ptr<platform::StreamConverter> wider;    // ISO-2022-JP-3, for a line `encoder` cannot hold
   std::string pendingLine;                             // the line being written, before conversion
   std::vector<std::string> unencodable;                // characters replaced so far
   // Written into memory instead of a file: what flushText hands over.
@@ -45,8 +48,9 @@ TextWriter memoryWriter(std::string& memory);
 void flushText(TextWriter& file);
 
 // Makes the file write `encoding` (from UTF-8 unless Shift-JIS) and end its
-// lines with `lineEnd`.
-void setTextEncoding(TextWriter& file, TextEncoding encoding, std::string_view lineEnd);
+// lines with `lineEnd`; with `asRead`, ISO-2022-JP holds every character
+// that reading ISO-2022-JP gives.
+void setTextEncoding(TextWriter& file, TextEncoding encoding, std::string_view lineEnd, bool asRead = false);
 
 // The bytes do not fit behind the pending output: write that out first.
 void writeTextSlow(TextWriter& file, std::string_view bytes);

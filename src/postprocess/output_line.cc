@@ -1,31 +1,14 @@
 #include "postprocess/output_line.h"
 
-#include <cstdio>
-
 #include "io/messages.h"
 #include "postprocess/diagnostics.h"
-#include "postprocess/messages.h"
 #include "text/utf8_text.h"
 
 namespace quillo::postprocess {
-namespace {
-
-std::string codePointName(std::string_view bytes) {
-  text::CodePoint cp = text::decodeUtf8(bytes, 0);
-  char name[16];
-  if (cp.valid) {
-    std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(cp.value));
-  } else {
-    std::snprintf(name, sizeof name, " 0x%02X", static_cast<unsigned char>(bytes[0]));
-  }
-  return name;
-}
-
-}  // namespace
 
 void reportUnencodable(PostRun& run) {
   for (const std::string& c : run.output.unencodable) {
-    logProblem(run, std::string(kUnencodable) + codePointName(c), run.state.outputLines);
+    logProblem(run, std::string(io::kUnencodable) + io::characterName(c), run.state.outputLines);
   }
   run.output.unencodable.clear();
 }
@@ -50,7 +33,7 @@ std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& 
   for (std::size_t at = file.validUtf8 ? line.size() : 0; at < line.size();) {
     text::CodePoint cp = text::decodeUtf8(line, at);
     if (!cp.valid) {
-      logProblem(run, std::string(io::kInvalidInputBytes) + codePointName(line.substr(at)));
+      logProblem(run, std::string(io::kInvalidInputBytes) + io::characterName(line.substr(at)));
       return line;
     }
     at += cp.length;

@@ -208,6 +208,7 @@ struct Preprocessor::State {
       io::writeText(out, rest.substr(0, end));
       io::writeText(out, " ");
       io::writeLineEnd(out);
+      if (!out.unencodable.empty()) reportUnencodable(origin);
       return;
     }
     if (withCrLf) {
@@ -215,7 +216,23 @@ struct Preprocessor::State {
     } else {
       io::writeText(out, rest);
       io::writeLineEnd(out);
+      if (!out.unencodable.empty()) reportUnencodable(origin);
     }
+  }
+
+  // What the reply text cannot hold went out as the geta mark: said for
+  // each character, as bad bytes are.
+  void reportUnencodable(std::int64_t at) {
+    for (const std::string& c : out.unencodable) {
+      ++session.reports;
+      std::string message = std::string(io::kUnencodable) + io::characterName(c);
+      if (files.filter) {
+        io::printFilterReport(session.console, files.reportName, at, message, -1);
+      } else {
+        io::printMessage(session.console, io::reportLine(files.input.fileName, at, message, -1, false));
+      }
+    }
+    out.unencodable.clear();
   }
 
   void reportBadBytes(std::int64_t at) {
@@ -302,7 +319,8 @@ bool Preprocessor::open() {
   } else if (!io::openRunOutput(s.session, s.out, s.files)) {
     return false;
   }
-  io::setTextEncoding(s.out, s.run.output, s.run.lineEnd);
+  // The reply text is read again: it holds every character the mail had.
+  io::setTextEncoding(s.out, s.run.output, s.run.lineEnd, true);
   // The reply text is judged again when it is read: a mark the mail began
   // with keeps it UTF-8 (without it, 7-bit text with escapes would read as
   // ISO-2022-JP).

@@ -11,6 +11,7 @@
 
 #include "support/sjis.h"
 #include "support/workspace.h"
+#include "text/utf8_text.h"
 
 namespace quillo {
 namespace {
@@ -312,6 +313,95 @@ TEST(Encodings, AShiftJisLineInAUtf8Reply) {
     }
     EXPECT_NE(joined.find(sj("aあいうえおかきくけこ")), std::string::npos);
   }
+}
+
+// The ESC $ B pair of a CP932 code in rows 1 to 94: how Windows mailers
+// write CP932 in ISO-2022-JP.
+std::string windowsPair(unsigned lead, unsigned trail) {
+  unsigned row = (lead <= 0x9F ? lead - 0x81 : lead - 0xC1) * 2 + (trail >= 0x9F ? 2 : 1);
+  unsigned cell = trail >= 0x9F ? trail - 0x9E : trail - (trail >= 0x80 ? 0x40 : 0x3F);
+  return {static_cast<char>(row + 0x20), static_cast<char>(cell + 0x20)};
+}
+
+// Every CP932 character RFC 1468 lacks, in a mail as Windows mailers write
+// it (ESC $ B) and as iconv's ISO-2022-JP-3 does: pre-processing keeps each
+// in the reply text, in the filter and the file mode alike, and reports
+// nothing; post-processing, writing RFC 1468, names each it cannot hold.
+TEST(Encodings, Iso2022JpOfEveryMailerSurvivesTheReplyText) {
+  std::string mail, mailOut, reports;
+  std::size_t lines = 0;
+  auto add = [&](const std::string& bytes, const std::string& c) {
+    ++lines;
+    mail += bytes + "\n";
+    mailOut += ">x〓x\n";
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(text::decodeUtf8(c, 0).value));
+    reports += "<stdin>:" + std::to_string(lines + 1) +
+               ": warning: 出力の文字コードにない文字を〓にしました " + name + " (output line " +
+               std::to_string(lines) + ")\n";
+  };
+  for (unsigned lead = 0x81; lead <= 0xFC; lead = lead == 0x9F ? 0xE0 : lead + 1) {
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+      if (!convertible(code, "CP932", "UTF-8")) continue;
+      std::string c = convert(code, "CP932", "UTF-8");
+      if (convertible(c, "UTF-8", "ISO-2022-JP")) continue;
+      std::string windows = "x\x1B$B" + (lead <= 0xEF ? windowsPair(lead, trail) : "") + "\x1B(Bx";
+      if (lead <= 0xEF && !convertible(windows, "ISO-2022-JP", "UTF-8")) add(windows, c);
+      if (convertible(c, "UTF-8", "ISO-2022-JP-3")) add(convert("x" + c + "x", "UTF-8", "ISO-2022-JP-3"), c);
+    }
+  }
+  ASSERT_GT(lines, 1000u);
+
+  Workspace ws;
+  testing::RunResult pre = testing::runFilter(ws.dir, {"--pre", "--strict"}, mail);
+  EXPECT_EQ(pre.code, 0);
+  EXPECT_EQ(pre.err, "");
+  ws.write("mail.txt", mail);
+  EXPECT_EQ(runInProcess(ws.dir, {"--strict", "mail.txt"}).code, 0);
+  EXPECT_EQ(ws.read("mail.out"), pre.out);
+  testing::RunResult post = testing::runFilter(ws.dir, {"--post"}, pre.out);
+  EXPECT_EQ(convert(post.out, "ISO-2022-JP", "UTF-8"), mailOut);
+  EXPECT_EQ(post.err, reports);
+}
+
+// What the reply text cannot keep, a stray byte, is the geta mark and
+// reported in every mode, counting for --strict; a Windows character the
+// reply text keeps in ESC $ B, as Windows wrote it.
+TEST(Encodings, Iso2022JpWhatCannotBeKeptCountsForStrict) {
+  const std::string mail = "\x1B$BF|\x1B(B \xE9 x\n\x1B$B|b\x1B(B\n";
+  const std::string geta = "\x1B$BF|\x1B(B \x1B$B\"\x2E\x1B(B x\n";
+  const std::string badBytes = ": warning: 文字コードとして正しくないバイトがあります";
+  const std::string lost = ": warning: 出力の文字コードにない文字を〓にしました";
+  struct Case {
+    std::string mode;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--pre", "@~1\n" + geta + "\x1B$B|b\x1B(B\n",
+       "<stdin>:1" + badBytes + "\n<stdin>:1" + lost + " 0xE9\n"},
+      {"--reflow", geta + "\x1B$B\"\x2E\x1B(B\n",
+       "<stdin>:1" + badBytes + "\n<stdin>:1" + lost + " 0xE9 (output line 1)\n<stdin>:2" + lost +
+           " U+9AD9 (output line 2)\n"},
+      {"--post", geta + "\x1B$B\"\x2E\x1B(B\n",
+       "<stdin>:1" + badBytes + " 0xE9\n<stdin>:1" + lost + " 0xE9 (output line 1)\n<stdin>:2" + lost +
+           " U+9AD9 (output line 2)\n"},
+  };
+  Workspace ws;
+  for (const Case& c : cases) {
+    testing::RunResult r = testing::runFilter(ws.dir, {c.mode, "--strict", "--encoding=iso-2022-jp"}, mail);
+    EXPECT_EQ(r.code, 204) << c.mode;
+    EXPECT_EQ(r.out, c.out) << c.mode;
+    EXPECT_EQ(r.err, c.err) << c.mode;
+  }
+  ws.write("mail.txt", mail);
+  testing::RunResult r = runInProcess(ws.dir, {"--strict", "--encoding=iso-2022-jp", "mail.txt"});
+  EXPECT_EQ(r.code, 204);
+  EXPECT_EQ(ws.read("mail.out"), cases[0].out);
+  EXPECT_EQ(r.err,
+            "MAIL.TXT     1 : 文字コードとして正しくないバイトがあります\n\r"
+            "MAIL.TXT     1 : 出力の文字コードにない文字を〓にしました 0xE9\n\r");
 }
 
 TEST(Encodings, SettingsAndLongOptions) {

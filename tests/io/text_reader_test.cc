@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/sjis.h"
 #include "support/workspace.h"
 
 namespace quillo::io {
@@ -84,6 +85,67 @@ TEST(TextReader, ManyLinesOfMixedEndsAcrossBlocks) {
     bytes += line + ends[(i / 7) % 3];
   }
   EXPECT_EQ(readAll(bytes), expected);
+}
+
+struct Decoded {
+  std::string line;
+  bool badBytes;
+  bool operator==(const Decoded&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Decoded& d) {
+  return os << ::testing::PrintToString(d.line) << (d.badBytes ? " (bad bytes)" : "");
+}
+
+// The lines of an ISO-2022-JP file as readTextLine gives them in `engine`.
+std::vector<Decoded> readIso2022Jp(const std::string& bytes, TextEncoding engine) {
+  testing::Workspace ws;
+  ws.write("f", bytes);
+  TextReader f;
+  f.file = std::move(*platform::openHostRead(ws.path("f"), "F"));
+  settleEncoding(f, TextEncoding::Iso2022Jp, engine);
+  std::vector<Decoded> lines;
+  std::string scratch;
+  while (!atEnd(f)) {
+    std::string_view line = readTextLine(f, scratch);
+    lines.push_back({std::string(line), f.lineHadBadBytes});
+  }
+  closeFile(f);
+  return lines;
+}
+
+// ISO-2022-JP as mailers write it: Windows puts its NEC and IBM characters
+// in ESC $ B (rows 13 and 89 to 92, as CP932 has them), JIS X 0213 mailers
+// use ESC $ ( Q, ESC $ ( O and ESC $ ( P.
+TEST(TextReader, Iso2022JpOfEveryMailer) {
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::vector<Decoded> utf8;
+  };
+  const Case cases[] = {
+      {"NEC row 13", "\x1B$B-!-5-j-b\x1B(B\n", {{"①Ⅰ㈱№", false}}},
+      {"row 13 where CP932 repeats row 2, and its own ∑", "\x1B$B-p-t\x1B(B\n", {{"≒∑", false}}},
+      {"IBM extensions in rows 89 and 92", "\x1B$Byu|b\x1B(B\n", {{"﨑髙", false}}},
+      {"JIS X 0213 plane 1 in both designations", "\x1B$(Q.!\x1B$(O-!\x1B(B\n", {{"俱①", false}}},
+      {"JIS X 0213 plane 2", "\x1B$(P!!\x1B(B\n", {{"\xF0\xA0\x82\x89", false}}},  // U+20089
+      {"half-width katakana", "\x1B(I1\x1B(B\n", {{"ｱ", false}}},
+      {"the set holds on into the next line", "\x1B$BF|-!\n-5\x1B(Bx\n", {{"日①", false}, {"Ⅰx", false}}},
+      // Row 9 is empty everywhere: the pair stays two bytes and the
+      // pairs after it keep their places.
+      {"a pair nothing holds", "\x1B$B)!F|\x1B(B\n", {{")!日", true}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::Utf8), c.utf8) << c.what;
+
+  // Into Shift-JIS the same characters; what does not convert is "?",
+  // read in ASCII whatever set the line is in.
+  const Case shiftJis[] = {
+      {"Windows rows", "\x1B$B-!|bF|\x1B(B\n", {{testing::sj("①髙日"), false}}},
+      {"a pair nothing holds", "\x1B$B)!F|\x1B(B\n", {{"?" + testing::sj("日"), true}}},
+      {"a byte half-width katakana lacks", "\x1B(I`1\x1B(B\n", {{"?" + testing::sj("ｱ"), true}}},
+  };
+  for (const Case& c : shiftJis) {
+    EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::ShiftJis), c.utf8) << c.what << " (into Shift-JIS)";
+  }
 }
 
 }  // namespace
