@@ -63,7 +63,7 @@ namespace {
 std::size_t strayCharEnd(std::string_view line, std::size_t i) {
   if (i + 1 >= line.size() || !text::isLeadByte(static_cast<unsigned char>(line[i]))) return i + 1;
   auto trail = static_cast<unsigned char>(line[i + 1]);
-  if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return i + 1;
+  if (!text::isTrailByte(trail)) return i + 1;
   if (trail >= 0x80 && text::decodeUtf8(line, i + 1).valid) return i + 1;
   return i + 2;
 }

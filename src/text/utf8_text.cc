@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "text/sjis.h"
+
 namespace quillo::text {
 namespace {
 
@@ -41,8 +43,12 @@ std::uint8_t codepoint::compute(char32_t cp) {
   bool plain = cp < 0x80 ? cp >= 0x20 && cp != 0x7F
                          : cluster == U_GCB_OTHER && !u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
   if (plain) info |= kPlain;
+  // A Latin letter that is not full-width, whatever its columns (é and ß
+  // are ambiguous: two columns by the Japanese convention).
   UErrorCode status = U_ZERO_ERROR;
-  if (cp >= 0x80 && u_isUAlphabetic(c) && uscript_getScript(c, &status) == USCRIPT_LATIN && wide < 2) {
+  int eastAsian = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  if (cp >= 0x80 && u_isUAlphabetic(c) && uscript_getScript(c, &status) == USCRIPT_LATIN &&
+      eastAsian != U_EA_FULLWIDTH && eastAsian != U_EA_WIDE) {
     info |= kLetter;
   }
   if (u_hasBinaryProperty(c, UCHAR_EMOJI)) info |= kEmoji;
@@ -153,11 +159,9 @@ bool isWordLetter(std::string_view s, std::size_t at, std::size_t end) {
 bool isLatinLetter(std::string_view s) {
   CodePoint c = decodeUtf8(s, 0);
   if (!c.valid) return false;
-  auto cp = static_cast<UChar32>(c.value);
-  UErrorCode status = U_ZERO_ERROR;
-  int width = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
-  return u_isUAlphabetic(cp) && uscript_getScript(cp, &status) == USCRIPT_LATIN && width != U_EA_FULLWIDTH &&
-         width != U_EA_WIDE;
+  if (c.value >= 0x80) return isLetterCodePoint(c.value);
+  auto b = static_cast<unsigned char>(c.value);
+  return isUpperLetter(b) || isLowerLetter(b);
 }
 
 bool isHalfWidthKatakana(char32_t cp) { return cp >= 0xFF61 && cp <= 0xFF9F; }

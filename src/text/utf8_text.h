@@ -97,7 +97,7 @@ bool isWordLetter(std::string_view s, std::size_t at, std::size_t end);
 
 // Whether the character at the start of `s` is a Latin letter that is not
 // full-width, whatever its columns: a letter of a sentence whose words
-// blanks separate.
+// blanks separate. The same letters as the word letters of the tokenizer.
 bool isLatinLetter(std::string_view s);
 
 // Half-width katakana (U+FF61 to U+FF9F), each one column and one token of
