@@ -11,7 +11,12 @@ void writeFilled(void* context, std::string_view line, std::size_t columns, bool
   PostRun& run = *static_cast<PostRun*>(context);
   writeOutputLine(run, line);
   auto length = static_cast<std::int64_t>(columns);
-  if (length >= std::int64_t{run.format.rp} + run.format.rpa) {
+  // A line whose prefix left no room went out unbroken, longer than rp
+  // whatever its tolerance: reported once, when it has text.
+  const std::string& prefix = run.prefixes.first;
+  if (length >= std::int64_t{run.format.rp} + run.format.rpa ||
+      (length >= run.format.rp && line.size() > prefix.size() &&
+       prefixFillsLine(prefix, text::columnsOf(prefix, run.model), run.format.rp))) {
     logProblem(run, kLineTooLong, run.state.outputLines);
   } else if (brokenEarly && length <= std::int64_t{run.format.rp} - run.format.rpm) {
     logProblem(run, kLineTooShort, run.state.outputLines);

@@ -64,7 +64,8 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
   std::size_t lineColumns = text::columnsOf(line, model);
   std::size_t heldColumns = 0;
   const std::size_t continuationColumns = text::columnsOf(prefixes.continuation, model);
-  const std::int64_t rp = f.rp;
+  // A line the prefix fills has no column to break at.
+  const std::int64_t rp = prefixFillsLine(prefixes.first, lineColumns, f.rp) ? INT64_MAX / 2 : f.rp;
   std::size_t position = 0;
   bool carried;
   do {

@@ -43,6 +43,14 @@ struct FillScratch {
   std::string held;
 };
 
+// Whether a prefix of `columns` columns leaves the line no room: it is rp
+// columns wide or wider. Such a line goes out in one piece, its text
+// unbroken after the prefix, since breaking it would give each token a
+// line of its own behind the whole prefix.
+inline bool prefixFillsLine(std::string_view prefix, std::size_t columns, std::int64_t rp) {
+  return !prefix.empty() && static_cast<std::int64_t>(columns) >= rp;
+}
+
 // `tables` must describe format.rs and format.re (useLists) in the model
 // the line is in. With `wholeUrls`, a URL or mail address (url_token.h) is
 // one token.

@@ -1,5 +1,8 @@
 #include "text/url_span.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/sjis.h"
 
 namespace quillo::text {
@@ -67,7 +70,17 @@ UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& mo
   for (std::size_t i = from; i < n;) {
     auto c = static_cast<unsigned char>(line[i]);
     if (c >= 0x80) {
-      i = model.isUtf8() ? i + 1 : i + (isLeadByte(c) && i + 1 < n ? 2 : 1);
+      if (model.isUtf8()) {
+        // Japanese text is mostly bytes past ASCII, none of which begins
+        // anything: passed eight at a time.
+        ++i;
+        for (std::uint64_t eight; i + 8 <= n; i += 8) {
+          std::memcpy(&eight, line.data() + i, 8);
+          if ((eight & 0x8080808080808080u) != 0x8080808080808080u) break;
+        }
+      } else {
+        i += isLeadByte(c) && i + 1 < n ? 2 : 1;
+      }
       afterWord = false;
       continue;
     }

@@ -82,28 +82,204 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// A code point's grapheme cluster break class as the walk below asks it,
+// from ICU, looked up once each for the Basic Multilingual Plane.
+enum Cluster : std::uint8_t {
+  kOther,
+  kCr,
+  kLf,
+  kControl,
+  kExtend,
+  kZwj,
+  kSpacingMark,
+  kPrepend,
+  kRegional,
+  kHangulL,
+  kHangulV,
+  kHangulT,
+  kHangulLv,
+  kHangulLvt,
+  kUnusual,  // a class these rules do not know (one of an older Unicode)
+};
+constexpr std::uint8_t kClassMask = 0x0F, kPictographic = 0x10, kSyllabic = 0x20, kClassKnown = 0x80;
+std::uint8_t classCache[0x10000];
+
+std::uint8_t computeClass(char32_t cp) {
+  auto c = static_cast<UChar32>(cp);
+  std::uint8_t cls = kOther;
+  switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_CR:
+      cls = kCr;
+      break;
+    case U_GCB_LF:
+      cls = kLf;
+      break;
+    case U_GCB_CONTROL:
+      cls = kControl;
+      break;
+    case U_GCB_EXTEND:
+      cls = kExtend;
+      break;
+    case U_GCB_ZWJ:
+      cls = kZwj;
+      break;
+    case U_GCB_SPACING_MARK:
+      cls = kSpacingMark;
+      break;
+    case U_GCB_PREPEND:
+      cls = kPrepend;
+      break;
+    case U_GCB_REGIONAL_INDICATOR:
+      cls = kRegional;
+      break;
+    case U_GCB_L:
+      cls = kHangulL;
+      break;
+    case U_GCB_V:
+      cls = kHangulV;
+      break;
+    case U_GCB_T:
+      cls = kHangulT;
+      break;
+    case U_GCB_LV:
+      cls = kHangulLv;
+      break;
+    case U_GCB_LVT:
+      cls = kHangulLvt;
+      break;
+    case U_GCB_OTHER:
+      break;
+    default:
+      cls = kUnusual;
+      break;
+  }
+  if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) cls |= kPictographic;
+  if (u_getIntPropertyValue(c, UCHAR_INDIC_SYLLABIC_CATEGORY) != U_INSC_OTHER) cls |= kSyllabic;
+  return static_cast<std::uint8_t>(cls | kClassKnown);
+}
+
+// The code points outside the Basic Multilingual Plane last asked about,
+// by their low bits, with what both lookups found: emoji and rare kanji
+// recur.
+struct Remembered {
+  char32_t cp = 0;  // 0: none yet
+  std::uint8_t info = 0;
+  std::uint8_t cls = 0;
+};
+Remembered remembered[1024];
+
+Remembered& rememberedFor(char32_t cp) {
+  Remembered& slot = remembered[cp & 1023];
+  if (slot.cp != cp) slot = {cp, compute(cp), computeClass(cp)};
+  return slot;
+}
+
+std::uint8_t clusterClass(char32_t cp) {
+  if (cp >= 0x10000) return rememberedFor(cp).cls;
+  std::uint8_t cls = classCache[cp];
+  return cls != 0 ? cls : (classCache[cp] = computeClass(cp));
+}
+
+enum class Step { Join, Break, Unsure };
+
+// What lies between two code points of a cluster whose start the walk
+// has seen, by the rules of UAX #29 that hold in every ICU: controls stand
+// alone, marks join what is before them, Hangul jamo build syllables,
+// flags pair, and a zero-width joiner joins two pictographs. A letter of
+// an Indic syllable after a mark is ICU's to say (conjuncts join there, by
+// rules that ICU has changed), and so is a class the rules do not know.
+struct ClusterWalk {
+  std::size_t regionals = 0;  // regional indicators just before, in this cluster
+  bool pictograph = false;    // a pictograph, then marks only
+  bool joiner = false;        // and then a zero-width joiner
+
+  void take(std::uint8_t cls) {
+    std::uint8_t kind = cls & kClassMask;
+    regionals = kind == kRegional ? regionals + 1 : 0;
+    joiner = kind == kZwj && pictograph;
+    pictograph = (cls & kPictographic) != 0 || (kind == kExtend && pictograph);
+  }
+
+  Step between(std::uint8_t before, std::uint8_t after) const {
+    std::uint8_t a = before & kClassMask, b = after & kClassMask;
+    if (a == kUnusual || b == kUnusual) return Step::Unsure;
+    if (a == kCr) return b == kLf ? Step::Join : Step::Break;
+    if (a == kLf || a == kControl || b == kCr || b == kLf || b == kControl) return Step::Break;
+    if (b == kExtend || b == kZwj || b == kSpacingMark || a == kPrepend) return Step::Join;
+    if ((a == kHangulL && (b == kHangulL || b == kHangulV || b == kHangulLv || b == kHangulLvt)) ||
+        ((a == kHangulLv || a == kHangulV) && (b == kHangulV || b == kHangulT)) ||
+        ((a == kHangulLvt || a == kHangulT) && b == kHangulT)) {
+      return Step::Join;
+    }
+    if (a == kRegional && b == kRegional) return regionals % 2 == 1 ? Step::Join : Step::Break;
+    if (joiner && (after & kPictographic) != 0) return Step::Join;
+    if ((a == kExtend || a == kZwj || a == kSpacingMark) && (after & kSyllabic) != 0) return Step::Unsure;
+    return Step::Break;
+  }
+};
+
+// The end of the cluster at `at` by ICU, which sees the cluster's start and
+// a few code points after it, more while the cluster reaches the end of
+// what it sees: a boundary before that end needs no text past it.
+std::size_t icuClusterEnd(std::string_view s, std::size_t at, std::size_t next) {
+  UBreakIterator* it = breaker();
+  if (it == nullptr) return next;
+  std::size_t end = next;
+  for (std::size_t window = 4;; window *= 4) {
+    bool whole = false;  // ICU sees all of the valid stretch that follows
+    for (std::size_t seen = 1;; ++seen) {
+      if (end >= s.size()) {
+        whole = true;
+        break;
+      }
+      if (seen >= window) break;
+      CodePoint c = decodeUtf8(s, end);
+      if (!c.valid) {
+        whole = true;
+        break;
+      }
+      end += c.length;
+    }
+    static UText text = UTEXT_INITIALIZER;  // reopened on each window, never freed
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUTF8(&text, s.data() + at, static_cast<int64_t>(end - at), &status);
+    ubrk_setUText(it, &text, &status);
+    int32_t boundary = U_SUCCESS(status) ? ubrk_following(it, 0) : UBRK_DONE;
+    if (boundary == UBRK_DONE || boundary <= 0) return next;
+    if (whole || at + static_cast<std::size_t>(boundary) < end)
+      return at + static_cast<std::size_t>(boundary);
+  }
+}
+
+}  // namespace
+
+std::uint8_t codepoint::outsideBmp(char32_t cp) { return rememberedFor(cp).info; }
+
 std::size_t clusterEnd(std::string_view s, std::size_t at) {
   CodePoint first = decodeUtf8(s, at);
   std::size_t next = at + first.length;
   if (!first.valid || next >= s.size()) return next;
   CodePoint second = decodeUtf8(s, next);
   if (!second.valid || (breaksPlainly(first.value) && breaksPlainly(second.value))) return next;
-  UBreakIterator* it = breaker();
-  if (it == nullptr) return next;
-  // The cluster lies within the valid stretch that follows.
-  std::size_t end = next;
-  while (end < s.size()) {
-    CodePoint c = decodeUtf8(s, end);
-    if (!c.valid) break;
-    end += c.length;
+  // Walk the cluster code point by code point while the rules settle it;
+  // ICU answers the rare case they leave open.
+  ClusterWalk walk;
+  std::uint8_t before = clusterClass(first.value);
+  walk.take(before);
+  for (std::size_t end = next;;) {
+    std::uint8_t after = clusterClass(second.value);
+    Step step = walk.between(before, after);
+    if (step == Step::Break) return end;
+    if (step == Step::Unsure) return icuClusterEnd(s, at, next);
+    walk.take(after);
+    before = after;
+    end += second.length;
+    if (end >= s.size()) return end;
+    second = decodeUtf8(s, end);
+    if (!second.valid) return end;  // a stray byte stands alone
   }
-  UErrorCode status = U_ZERO_ERROR;
-  UText* text = utext_openUTF8(nullptr, s.data() + at, static_cast<int64_t>(end - at), &status);
-  ubrk_setUText(it, text, &status);
-  int32_t boundary = U_SUCCESS(status) ? ubrk_following(it, 0) : UBRK_DONE;
-  utext_close(text);
-  if (boundary == UBRK_DONE || boundary <= 0) return next;
-  return at + static_cast<std::size_t>(boundary);
 }
 
 int clusterWidth(std::string_view cluster, AmbiguousWidth ambiguous) {

@@ -59,10 +59,11 @@ inline constexpr std::uint8_t kWideMask = 0x03, kNarrowShift = 2, kPlain = 0x10,
                               kEmoji = 0x40, kKnown = 0x80;
 extern std::uint8_t cache[0x10000];
 std::uint8_t compute(char32_t cp);
+std::uint8_t outsideBmp(char32_t cp);  // compute, remembered for the last few
 }  // namespace codepoint
 
 inline std::uint8_t codePointInfo(char32_t cp) {
-  if (cp >= 0x10000) return codepoint::compute(cp);
+  if (cp >= 0x10000) return codepoint::outsideBmp(cp);
   std::uint8_t info = codepoint::cache[cp];
   return info != 0 ? info : (codepoint::cache[cp] = codepoint::compute(cp));
 }

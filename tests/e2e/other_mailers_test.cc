@@ -232,6 +232,39 @@ TEST(OtherMailers, CombsJoinAndFieldsStand) {
   }
 }
 
+// Quote marks wider than the line: the text goes out unbroken after them and
+// is reported once, in every mode, rather than a character a line behind
+// all of them (a 60 KB mail once gave 300 MB).
+TEST(OtherMailers, AQuoteWiderThanTheLineStaysOneLine) {
+  Workspace ws;
+  std::string kana;
+  for (int i = 0; i < 10000; ++i) kana += "あ";
+  const std::string mail = std::string(30000, '>') + kana + "\n";
+  const std::string sent = std::string(30001, '>') + kana + "\n";
+  const std::string tooLong = "行長が許容範囲を超えました";
+  testing::RunResult pre = runFilter(ws.dir, {"--pre"}, mail);
+  testing::RunResult post = runFilter(ws.dir, {"--post"}, pre.out);
+  testing::RunResult reflow = runFilter(ws.dir, {"--reflow"}, mail);
+  ws.write("deep.txt", mail);
+  ASSERT_EQ(runInProcess(ws.dir, {"deep.txt"}).code, 0);
+  ws.write("deep.mpp", ws.read("deep.out"));
+  ASSERT_EQ(runInProcess(ws.dir, {"deep.mpp"}).code, 0);
+  struct Output {
+    std::string name, out, expected, reports, expectedReports;
+  };
+  const Output outputs[] = {
+      {"--pre | --post", post.out, sent, post.err, "<stdin>:2: warning: " + tooLong + " (output line 1)\n"},
+      {"--reflow", reflow.out, mail, reflow.err, "<stdin>:1: warning: " + tooLong + " (output line 1)\n"},
+      {"the file modes", ws.read("deep.txt"), sent, ws.read("deep.err"),
+       "DEEP.MPP     2 : " + tooLong + " output = 1\n"},
+  };
+  for (const Output& o : outputs) {
+    ASSERT_LE(o.out.size(), 20 * mail.size()) << o.name;
+    EXPECT_EQ(o.out, o.expected) << o.name;
+    EXPECT_EQ(o.reports, o.expectedReports) << o.name;
+  }
+}
+
 TEST(OtherMailers, SettingsFromEveryPlace) {
   Workspace ws;
   const std::string mail =

@@ -94,6 +94,34 @@ TEST(FillLine, EdgeCases) {
   for (const Example& e : examples) expectFilled(e);
 }
 
+// Quote marks or indentation as wide as rp or wider: the line goes out
+// unbroken and is reported once, even within the tolerance; a line with
+// no text is reported only when too long, as any line.
+TEST(FillLine, APrefixThatFillsTheLineIsReportedOnce) {
+  const std::string deep(25, '>');
+  auto times = [](int n, const std::string& s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const Example examples[] = {
+      {"@~25\r\n" + kFox + "\r\n", {deep + kFox}, {"行長が許容範囲を超えました output = 1"}},
+      {"@~20\r\nx\r\n", {std::string(20, '>') + "x"}, {"行長が許容範囲を超えました output = 1"}},
+      {"@~25\r\n\r\n", {deep}, {}},
+      {"@~30\r\n  \r\n", {std::string(30, '>')}, {"行長が許容範囲を超えました output = 1"}},
+      {times(5, "@i+\r\n") + "abc def\r\n",
+       {std::string(20, ' ') + "abc def"},
+       {"行長が許容範囲を超えました output = 1"}},
+      {times(4, "@i+\r\n") + "@n\r\n" + kFox + "\r\n",
+       {std::string(16, ' ') + " 1. " + kFox},
+       {"行長が許容範囲を超えました output = 1"}},
+      {"@~25\r\na\r\n@~0\r\n" + kFox + "\r\n",
+       {deep + "a", "The quick brown fox", "jumps over the lazy", "dog."},
+       {"行長が許容範囲を超えました output = 1"}},
+  };
+  for (const Example& e : examples) expectFilled(e);
+}
+
 TEST(FillLine, ForbiddenCharactersInBothLists) {
   // "(" is put into rs as well: held while filling, pulled only when nothing is held.
   auto both = [](config::FormatSettings& f) {

@@ -80,6 +80,28 @@ TEST(Filler, LinesAndWhereTheyBroke) {
   for (const Case& c : cases) EXPECT_EQ(filled(c.line, c.prefixes, narrowFormat(c.rp)), c.out) << c.line;
 }
 
+// A prefix as wide as the line or wider leaves no column to break at: the
+// text goes out in one line behind it, expanded and trimmed as ever, not a
+// token a line behind the whole prefix. One column less still fills.
+TEST(Filler, APrefixThatFillsTheLineLeavesItsTextUnbroken) {
+  const std::string fox = "The quick brown fox jumps over the lazy dog.";
+  const LinePrefixes five{">>>>>", ">>>>>"}, eight{"        ", "        "}, four{">>>>", ">>>>"};
+  struct Case {
+    std::string line;
+    LinePrefixes prefixes;
+    std::vector<Out> out;
+  };
+  const Case cases[] = {
+      {fox, five, {{">>>>>" + fox, false}}},
+      {sj("あいう「え」。\tお　か  "),
+       eight,
+       {{"        " + sj("あいう「え」。") + "  " + sj("お") + "  " + sj("か"), false}}},
+      {"", five, {{">>>>>", false}}},
+      {"ab cd", four, {{">>>>", true}, {">>>>ab", true}, {">>>>cd", false}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(filled(c.line, c.prefixes, narrowFormat(5)), c.out) << c.line;
+}
+
 TEST(Filler, PrefixesForTheState) {
   config::FormatSettings f = narrowFormat();
   f.inds = 4;

@@ -24,6 +24,7 @@ TEST(UrlSpan, WhereUrlsAndAddressesBeginAndEnd) {
       {"see https://example.jp/a/b?x=1&y=2 now", "https://example.jp/a/b?x=1&y=2"},
       {"HTTP://EXAMPLE.JP/", "HTTP://EXAMPLE.JP/"},
       {"リンクはhttps://example.jp/会議です", "https://example.jp/"},
+      {"会議の資料は、こちらのページにあります:https://example.jp/", "https://example.jp/"},
       {"(https://ja.wikipedia.org/wiki/A_(B)) を参照", "https://ja.wikipedia.org/wiki/A_(B)"},
       {"[ftp://ftp.example.jp/pub]", "ftp://ftp.example.jp/pub"},
       {"Go to www.example.jp.", "www.example.jp"},

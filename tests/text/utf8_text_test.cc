@@ -1,9 +1,12 @@
 #include "text/utf8_text.h"
 
 #include <iconv.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace quillo::text {
@@ -50,6 +53,64 @@ TEST(Utf8Text, ClustersAndWidths) {
     EXPECT_EQ(clusters(c.text), c.clusters) << c.text;
     EXPECT_EQ(displayWidth(c.text, AmbiguousWidth::Wide), c.wide) << c.text;
     EXPECT_EQ(displayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << c.text;
+  }
+}
+
+// ICU's own answer: its character iterator set on all of the valid text
+// from `at` on (a byte that begins no valid sequence stands alone).
+std::size_t icuClusterEnd(std::string_view s, std::size_t at) {
+  std::size_t end = at;
+  while (end < s.size() && decodeUtf8(s, end).valid) end += decodeUtf8(s, end).length;
+  if (end == at) return at + 1;
+  UErrorCode status = U_ZERO_ERROR;
+  static UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  UText* text = utext_openUTF8(nullptr, s.data() + at, static_cast<int64_t>(end - at), &status);
+  ubrk_setUText(it, text, &status);
+  int32_t boundary = ubrk_following(it, 0);
+  utext_close(text);
+  EXPECT_TRUE(U_SUCCESS(status));
+  return at + static_cast<std::size_t>(boundary);
+}
+
+// Clusters end where ICU says, from any code point on: the rules that spare
+// ICU most clusters, and the short stretch ICU is shown, change no answer.
+// Random texts of the code points each rule is about, and clusters longer
+// than any stretch ICU is first shown.
+TEST(Utf8Text, ClustersEndWhereIcuSays) {
+  const std::string pool[] = {
+      "a",          "x",          " ",          "\t",         "\r",       "\n",
+      "\x01",       "\u0085",     "\u00AD",     "\u200B",      // controls among them
+      "\u0301",     "\u200D",     "\uFE0F",     "\U0001F3FD",  // marks, joiner, skin tone
+      "\u0903",     "\u0E33",     "\u0600",                    // spacing marks, prepend
+      "\u0915",     "\u094D",     "\u0924",                    // Devanagari: conjuncts
+      "\u1100",     "\u1161",     "\u11A8",     "\uAC00",     "\uAC01",   "\uD55C",  // Hangul
+      "\U0001F1EF", "\U0001F1F5", "\U0001F468", "\U0001F469", "\u2764",              // flags, pictographs
+      "\u3042",     "\u00E9",     "\uFF71",     "\x80",       "\xE3\x81",  // kana, Latin, stray bytes
+  };
+  std::mt19937 random(20261220);
+  std::string marks = "x", family = "\U0001F468", flags, conjunct;
+  for (int i = 0; i < 40; ++i) marks += "\u0301";
+  for (int i = 0; i < 30; ++i) family += "\u200D\U0001F469";
+  for (int i = 0; i < 9; ++i) flags += "\U0001F1EF";
+  for (int i = 0; i < 20; ++i) conjunct += "\u0915\u094D";
+  std::vector<std::string> texts = {
+      marks + "y",
+      family + family,
+      flags + "x",
+      conjunct + "\u0915a",
+      "\U0001F468\U0001F3FD\u200D\U0001F469\U0001F3FD",  // skin tones inside a family
+      "\u2764\uFE0F\u200D\U0001F525",                    // heart on fire
+      "x\u200D\U0001F469\u0301\u200D\U0001F469",         // a joiner after no pictograph
+  };
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (std::size_t k = 1 + random() % 12; k > 0; --k) text += pool[random() % std::size(pool)];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (std::size_t at = 0; at < text.size(); at += decodeUtf8(text, at).length) {
+      ASSERT_EQ(clusterEnd(text, at), icuClusterEnd(text, at)) << "at " << at << " of " << text;
+    }
   }
 }
 
