@@ -120,8 +120,10 @@ Token nextTokenUtf8(std::string_view line, std::size_t& position) {
     for (;;) {
       // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
       while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
-      std::size_t next;
-      if (end >= n || at(end) < 0x80 || (next = letterEnd(end)) == end) break;
+      if (end >= n || at(end) < 0x80) break;
+      // A mark, joiner or modifier on the last letter stays with it.
+      std::size_t next = text::clusterEnd(line, end - 1);
+      if (next <= end && (next = letterEnd(end)) == end) break;
       end = next;
     }
   } else {

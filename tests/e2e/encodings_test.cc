@@ -404,6 +404,32 @@ TEST(Encodings, Iso2022JpWhatCannotBeKeptCountsForStrict) {
             "MAIL.TXT     1 : 出力の文字コードにない文字を〓にしました 0xE9\n\r");
 }
 
+// A word of Latin letters is one token whatever their East Asian Width:
+// at every column, in both modes and with both ambiguous widths, it stands
+// whole on one line.
+TEST(Encodings, LatinWordsStayWhole) {
+  Workspace ws;
+  const char* words[] = {"café", "cafés", "Größe", "naïve", "jalapeño", "façade", "değil", "résumé"};
+  for (const char* word : words) {
+    for (int rp = 4; rp <= 12; ++rp) {
+      for (const char* ambiguous : {"--ambiguous=wide", "--ambiguous=narrow"}) {
+        SCOPED_TRACE(std::string(word) + " at " + std::to_string(rp) + " " + ambiguous);
+        std::string reply = "@setv(rp," + std::to_string(rp) + ")\nabc " + word + " xyz\n";
+        ws.write("w.mpp", reply);
+        ASSERT_EQ(runInProcess(ws.dir, {ambiguous, "w.mpp"}).code, 0);
+        for (const std::string& mail :
+             {ws.read("w.txt"), testing::runFilter(ws.dir, {"--post", ambiguous}, reply).out}) {
+          bool whole = false;
+          std::istringstream lines(mail);
+          for (std::string line; std::getline(lines, line);)
+            whole = whole || line.find(word) != std::string::npos;
+          EXPECT_TRUE(whole) << mail;
+        }
+      }
+    }
+  }
+}
+
 TEST(Encodings, SettingsAndLongOptions) {
   Workspace ws;
   const std::string text = "\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\xE2\x97\x8B\n";  // ○ five times

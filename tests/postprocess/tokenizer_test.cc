@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/sjis.h"
+#include "support/unicode_test_file.h"
 #include "text/sjis.h"
 
 namespace quillo::postprocess {
@@ -32,6 +33,27 @@ Tokens tokens(const std::string& line) {
   }
   EXPECT_EQ(pos, line.size());
   return out;
+}
+
+// No token ends inside a grapheme cluster, whatever its first character:
+// every text of Unicode's GraphemeBreakTest.txt, alone and after an ASCII
+// word, tokenized from its start.
+TEST(NextTokenUtf8, NeverEndsInsideACluster) {
+  std::vector<testing::BreakCase> cases = testing::breakCases("GraphemeBreakTest.txt");
+  ASSERT_FALSE(cases.empty()) << "no GraphemeBreakTest.txt: run scripts/install-deps";
+  for (const testing::BreakCase& c : cases) {
+    for (const std::string& before : {std::string(), std::string("ab ")}) {
+      std::string line = before + c.text;
+      for (std::size_t pos = 0; pos < line.size();) {
+        Token t = nextTokenUtf8(line, pos);
+        ASSERT_FALSE(t.endOfLine);
+        if (pos <= before.size()) continue;
+        std::size_t at = pos - before.size();
+        EXPECT_EQ(std::find(c.joins.begin(), c.joins.end(), at), c.joins.end())
+            << "a token ends at byte " << at << " of " << c.line;
+      }
+    }
+  }
 }
 
 TEST(NextToken, ExampleTable) {

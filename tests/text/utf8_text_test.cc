@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "support/unicode_test_file.h"
+
 namespace quillo::text {
 namespace {
 
@@ -111,6 +113,17 @@ TEST(Utf8Text, ClustersEndWhereIcuSays) {
     for (std::size_t at = 0; at < text.size(); at += decodeUtf8(text, at).length) {
       ASSERT_EQ(clusterEnd(text, at), icuClusterEnd(text, at)) << "at " << at << " of " << text;
     }
+  }
+}
+
+// Unicode's own cases: every cluster boundary of GraphemeBreakTest.txt.
+TEST(Utf8Text, ClustersAsUnicodesTestFileSays) {
+  std::vector<testing::BreakCase> cases = testing::breakCases("GraphemeBreakTest.txt");
+  ASSERT_FALSE(cases.empty()) << "no GraphemeBreakTest.txt: run scripts/install-deps";
+  for (const testing::BreakCase& c : cases) {
+    std::vector<std::size_t> found{0};
+    for (std::size_t at = 0; at < c.text.size();) found.push_back(at = clusterEnd(c.text, at));
+    EXPECT_EQ(found, c.breaks) << c.line;
   }
 }
 
