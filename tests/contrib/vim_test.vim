@@ -6,10 +6,12 @@ let g:quillo_program = $QUILLO
 execute 'source ' . fnameescape($QUILLO_CONTRIB . '/vim/plugin/quillo.vim')
 let s:long = repeat('あいうえおかきくけこ', 8) . '。'
 
-" gq in a mail buffer fills at 71 columns with kinsoku.
+" gq in a mail buffer fills at 71 columns (no 'textwidth') with kinsoku,
+" through 'formatexpr'; 'formatprg' stays the user's.
 enew
 setlocal filetype=mail
-call assert_match('--reflow', &l:formatprg)
+call assert_match('formatexpr()', &l:formatexpr)
+call assert_equal('', &l:formatprg)
 call setline(1, [s:long, '', 'short line'])
 normal! gggqG
 let s:five = repeat('あいうえおかきくけこ', 3) . 'あいうえお'
@@ -27,6 +29,56 @@ normal! gggqG
 call assert_equal(['> ' . repeat('あいうえおかきくけこ', 3) . 'あいう。', '',
       \ '> > quoted twice and wrapped by another mailer at a narrow column, in', '> > English.'],
       \ getline(1, '$'))
+
+" When quillo has gone from PATH, or fails, gq and :QuilloReflow keep the
+" text (Vim's own formatting would have joined the lines) and say why.
+let s:bin = tempname()
+call mkdir(s:bin, 'p')
+let $PATH = s:bin . ':' . $PATH
+unlet g:quillo_program
+let s:text = ['ひとつめの行', 'one', 'two']
+for [s:failure, s:reason] in [['missing', 'not found'], ['failing', 'stand-in failure']]
+  for s:command in ['normal! gggqG', 'QuilloReflow']
+    call system('ln -sf ' . shellescape($QUILLO) . ' ' . shellescape(s:bin . '/quillo'))
+    enew!
+    setlocal filetype=mail
+    call assert_match('formatexpr()', &l:formatexpr)
+    call delete(s:bin . '/quillo')
+    if s:failure ==# 'failing'
+      call writefile(['#!/bin/sh', 'echo "quillo: stand-in failure" >&2', 'exit 1'], s:bin . '/quillo')
+      call setfperm(s:bin . '/quillo', 'rwx------')
+    endif
+    call assert_equal(s:failure ==# 'failing', executable('quillo'))
+    call setline(1, s:text)
+    let v:errmsg = ''
+    messages clear
+    execute s:command
+    call assert_equal(s:text, getline(1, '$'), s:failure . ': ' . s:command)
+    call assert_match('unchanged', v:errmsg, s:failure . ': ' . s:command)
+    call assert_match(s:reason, execute('messages'), s:failure . ': ' . s:command)
+  endfor
+endfor
+
+" Typing past 'textwidth' breaks the line as Vim does: quillo (failing
+" here) does not run.
+enew!
+setlocal filetype=mail textwidth=20
+let v:errmsg = ''
+execute "normal! iwords words words words words\<Esc>"
+call assert_equal(['words words words', 'words words'], getline(1, '$'))
+call assert_equal('', v:errmsg)
+
+" With quillo not executable, a mail buffer formats as Vim does, and the
+" plugin says so once.
+call delete(s:bin . '/quillo')
+messages clear
+for s:n in range(2)
+  enew!
+  setlocal filetype=mail
+  call assert_equal(['', ''], [&l:formatexpr, &l:formatprg])
+endfor
+call assert_equal(1, count(execute('messages'), 'not executable'))
+let g:quillo_program = $QUILLO
 
 " A range is post-processed in place; its reports fill the quickfix list,
 " at the buffer's lines.
