@@ -30,6 +30,23 @@ call assert_equal(['> ' . repeat('あいうえおかきくけこ', 3) . 'あい�
       \ '> > quoted twice and wrapped by another mailer at a narrow column, in', '> > English.'],
       \ getline(1, '$'))
 
+" gq, :QuilloReflow and :QuilloPost break at 'textwidth'. Only the closing
+" punctuation kinsoku hangs over the end may pass it.
+function! s:widest(lines) abort
+  return max(map(copy(a:lines), {_, l -> strdisplaywidth(substitute(l, '[。、」）]\+$', '', ''))}))
+endfunction
+let s:para = '来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。資料は前日までに'
+      \ . 'お送りしますので、ご確認ください。「議題」は進捗の確認と、来月の予定についてです。'
+for [s:command, s:width] in [['normal! gggqG', 50], ['QuilloReflow', 50], ['QuilloPost', 30]]
+  enew!
+  setlocal filetype=mail
+  let &l:textwidth = s:width
+  call setline(1, [s:para])
+  execute s:command
+  call assert_inrange(s:width - 1, s:width, s:widest(getline(1, '$')), s:command)
+  call assert_equal(s:para, join(getline(1, '$'), ''), s:command)
+endfor
+
 " When quillo has gone from PATH, or fails, gq and :QuilloReflow keep the
 " text (Vim's own formatting would have joined the lines) and say why.
 let s:bin = tempname()

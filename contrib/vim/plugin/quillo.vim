@@ -11,7 +11,7 @@
 " The range commands put their reports into the quickfix list too (:cn,
 " :copen). In mail buffers gq re-fills the lines it moves over with
 " quillo --reflow, quoted or not ('formatexpr'); set g:quillo_no_formatexpr
-" to leave it alone.
+" to leave it alone. Every run breaks at 'textwidth' (71 when it is 0).
 " g:quillo_program names the program (default "quillo").
 if exists('g:loaded_quillo')
   finish
@@ -24,12 +24,17 @@ function! s:program() abort
   return get(g:, 'quillo_program', 'quillo')
 endfunction
 
+" The break column: what Vim itself would wrap at, or quillo's own 71.
+function! s:width() abort
+  return &l:textwidth > 0 ? &l:textwidth : 71
+endfunction
+
 " Runs quillo with `args` on the lines first..last. Returns [status,
 " output lines, report lines]; reports come from standard error alone, so
 " they never mix with the text.
 function! s:run(args, first, last) abort
   let errors = tempname()
-  let command = shellescape(s:program()) . ' ' . a:args
+  let command = shellescape(s:program()) . ' ' . a:args . ' --width=' . s:width()
   let out = systemlist('{ ' . command . ' 2>' . shellescape(errors) . '; }', getline(a:first, a:last))
   let status = v:shell_error
   let reports = filereadable(errors) ? readfile(errors) : []
