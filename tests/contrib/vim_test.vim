@@ -119,6 +119,24 @@ call assert_equal(2, line('.'))
 cnext
 call assert_equal(4, line('.'))
 
+" :QuilloCheck in a mail buffer passes over a draft's header fields (the
+" long References: would be reported), and its reports name the buffer's
+" lines; a mail without them is checked from its first line.
+let s:draft = ['From: Taro Yamada <taro@example.jp>', 'Subject: Re: 来週の打ち合わせ',
+      \ 'In-Reply-To: <20240101120000.ABCDEF@mail.example.jp>',
+      \ 'References: <20231231110000.1234567890abcdef1234567890abcdef@mail.example.jp>',
+      \ ' <20240101120000.ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef@mail.example.jp>', '',
+      \ '承知しました。', '@incn(none)']
+for [s:lines, s:expected] in [[s:draft, [8]], [s:draft[6:], [2]],
+      \ [['Re: 件名だけの行', '@incn(none)', '', '本文です。'], [2]]]
+  enew!
+  setlocal filetype=mail
+  call setline(1, s:lines)
+  QuilloCheck
+  call assert_equal(s:expected, map(getqflist(), 'v:val.lnum'), s:lines[0])
+  call assert_equal(s:lines, getline(1, '$'))
+endfor
+
 " Pre-processing a received mail.
 enew!
 call setline(1, ['> 了解です。', '本文'])

@@ -54,6 +54,24 @@ function! s:failed(status, reports) abort
   echohl None
 endfunction
 
+" The first line of a mail's body: a draft begins with header fields and
+" their continuation lines, up to the first empty line; anything else is
+" all body.
+function! s:body() abort
+  if &filetype !=# 'mail' || getline(1) !~# '^\%(From \|[!-9;-~]\+:\)'
+    return 1
+  endif
+  for lnum in range(2, line('$'))
+    let text = getline(lnum)
+    if text ==# ''
+      return lnum + 1
+    elseif text !~# '^\%([!-9;-~]\+:\|[ \t]\)'
+      return 1
+    endif
+  endfor
+  return 1
+endfunction
+
 " The reports as quickfix items: "<stdin>:N: warning: ..." is line N of
 " the range (or, after a run that fills, the output line it names),
 " and no further than lastLine.
@@ -121,8 +139,9 @@ function! s:command(args, first, last) abort
 endfunction
 
 function! s:check() abort
-  let [status, out, reports] = s:run('--post', 1, line('$'))
-  call s:report(s:items(reports, 1, line('$'), 0))
+  let first = s:body()
+  let [status, out, reports] = s:run('--post', first, line('$'))
+  call s:report(s:items(reports, first, line('$'), 0))
 endfunction
 
 command! -range=% -bar QuilloReflow call s:command('--reflow', <line1>, <line2>)
