@@ -152,6 +152,36 @@ call assert_equal(12, s:qf[0].lnum)
 call assert_equal('reply.mpp', bufname(s:qf[0].bufnr))
 call assert_equal(1, s:qf[0].valid)
 
+" The help file, as an installed runtimepath has it: :helptags on a copy of
+" its folder, then :help finds each tag in it, and each link leads
+" somewhere.
+let s:rtp = tempname()
+call mkdir(s:rtp . '/doc', 'p')
+let s:help = readfile($QUILLO_CONTRIB . '/vim/doc/quillo.txt', 'b')
+call writefile(s:help, s:rtp . '/doc/quillo.txt', 'b')
+execute 'set runtimepath^=' . fnameescape(s:rtp)
+execute 'helptags ' . fnameescape(s:rtp . '/doc')
+" The help file a tag opens, or the error.
+function! s:helpfile(tag) abort
+  try
+    execute 'help ' . a:tag
+    let file = expand('%:p')
+    helpclose
+    return file
+  catch
+    return v:exception
+  endtry
+endfunction
+for s:tag in ['quillo', 'quillo-gq', 'quillo-width', 'quillo-errors', ':QuilloReflow', ':QuilloPost',
+      \ ':QuilloPre', ':QuilloCheck', 'g:quillo_program', 'g:quillo_no_formatexpr']
+  call assert_equal(s:rtp . '/doc/quillo.txt', s:helpfile(s:tag))
+endfor
+let s:links = []
+call substitute(join(s:help, "\n"), '|\([^| \t]\+\)|', '\=add(s:links, submatch(1))', 'g')
+for s:link in s:links
+  call assert_match('\.txt$', s:helpfile(s:link))
+endfor
+
 if !empty(v:errors)
   call writefile(v:errors, '/dev/stderr')
   cquit!

@@ -1,5 +1,5 @@
 " quillo for Vim: fill Japanese mail with kinsoku and jump to what quillo
-" reports.
+" reports. :help quillo tells the whole story.
 "
 "   :[range]QuilloReflow  re-fill the lines of a mail in place, each at its
 "                         quoting depth (default: the whole buffer)
