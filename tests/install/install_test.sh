@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/quillo share/man/man1/quillo.1 share/man/ja/man1/quillo.1 \
          share/doc/quillo/examples/format.dat share/doc/quillo/examples/quillow.ini \
-         share/doc/quillo/examples/reply.mpp share/quillo/vim/plugin/quillo.vim \
+         share/doc/quillo/examples/reply.mpp share/quillo/vim/plugin/quillo.vim share/quillo/vim/doc/quillo.txt \
          share/quillo/emacs/quillo.el share/quillo/mutt/quillo-edit \
          share/bash-completion/completions/quillo share/zsh/site-functions/_quillo; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
