@@ -45,6 +45,9 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& f,
               const KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
+  // With the mail rules a word too wide for a line of its own is put on
+  // the line that has nothing yet, never behind an empty one.
+  const bool wideWordsStay = wholeUrls;
   const text::CharModel& model = tables.model;
   // The next URL: tokens and plain runs stop at its start, and it is one
   // token. Without one, the line is never cut short.
@@ -68,6 +71,11 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
   const std::int64_t rp = prefixFillsLine(prefixes.first, lineColumns, f.rp) ? INT64_MAX / 2 : f.rp;
   std::size_t position = 0;
   bool carried;
+  std::size_t bare = prefixes.first.size();  // the line's size while it holds only its prefix
+  // Whether `columns` can never fit behind the continuation prefix.
+  auto tooWideForAnyLine = [&](std::size_t columns) {
+    return static_cast<std::int64_t>(continuationColumns + columns) > rp;
+  };
   do {
     Token token;
     std::size_t tokenColumns = 0;
@@ -83,14 +91,19 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
           token = Token{input.substr(position, run.stop), false};
           position += run.stop;
           tokenColumns = run.stopColumns;
-          brokenEarly = true;
-          break;
+          if (!(wideWordsStay && line.size() == bare)) {
+            brokenEarly = true;
+            break;
+          }
+          lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model, tokenColumns);
+          continue;
         }
       }
       token = next(position);
       if (token.endOfLine) break;
       tokenColumns = text::columnsOf(token.text, model);
-      if (static_cast<std::int64_t>(lineColumns + heldColumns + tokenColumns) > rp) {
+      if (static_cast<std::int64_t>(lineColumns + heldColumns + tokenColumns) > rp &&
+          !(wideWordsStay && line.size() == bare && held.empty())) {
         brokenEarly = true;
         break;
       }
@@ -122,9 +135,12 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
     std::size_t kept = text::trimRight(line).size();
     lineColumns -= line.size() - kept;  // blanks are one column each
     line.resize(kept);
-    sink.take(sink.context, line, lineColumns, brokenEarly);
+    // A line before a word no line can hold was not cut short.
+    bool short_ = brokenEarly && !(wideWordsStay && !token.endOfLine && tooWideForAnyLine(tokenColumns));
+    sink.take(sink.context, line, lineColumns, short_);
     carried = !tokenUsed && !token.endOfLine;
     line = prefixes.continuation;
+    bare = line.size();
     lineColumns = continuationColumns;
     line.append(held);
     lineColumns += heldColumns;

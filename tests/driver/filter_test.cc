@@ -83,20 +83,18 @@ TEST(Filter, ReportsAsEditorsReadThem) {
   ws.write("mail/reply.mpp", reply);
   const std::string missing = ":2: warning: @incl の入力ファイルがありません\n";
   const std::string badKey = "mail/sig.txt:1: warning: @setv の第１引数がおかしいです\n";
-  const std::string tooLong =
-      ":5: warning: (warning) 改行が許容範囲より短いです (output line 2)\n"
-      "mail/reply.mpp:5: warning: 行長が許容範囲を超えました (output line 3)\n";
+  // A word wider than the line stands on the line that has nothing yet.
+  const std::string tooLong = ":5: warning: 行長が許容範囲を超えました (output line 2)\n";
 
   testing::RunResult named = runFilter(ws.dir, {"--post", "mail/reply.mpp"}, "");
   EXPECT_EQ(named.code, 0);
   EXPECT_EQ(named.err, "mail/reply.mpp" + missing + badKey + "mail/reply.mpp" + tooLong);
-  EXPECT_EQ(named.out, "一行目\n\n" + std::string(30, 'x') + "\n");
+  EXPECT_EQ(named.out, "一行目\n" + std::string(30, 'x') + "\n");
 
   // From standard input, names resolve against the working directory.
   testing::RunResult piped = runFilter(ws.dir + "/mail", {"--post"}, reply);
   EXPECT_EQ(piped.err, "<stdin>" + missing + "sig.txt:1: warning: @setv の第１引数がおかしいです\n" +
-                           "<stdin>:5: warning: (warning) 改行が許容範囲より短いです (output line 2)\n"
-                           "<stdin>:5: warning: 行長が許容範囲を超えました (output line 3)\n");
+                           "<stdin>:5: warning: 行長が許容範囲を超えました (output line 2)\n");
 
   // Pre-processing reports bytes that are not the text's encoding.
   testing::RunResult pre = runFilter(ws.dir, {"--pre", "--encoding=utf-8"}, "ok\nbad \xff\n");

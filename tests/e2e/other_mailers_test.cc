@@ -2,6 +2,7 @@
 // settings for it: the reply text and the sent mail in full. The file
 // modes keep every setting off unless asked; the filters start with all on.
 #include <algorithm>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -169,10 +170,34 @@ TEST(OtherMailers, ReflowKeepsEachLineAtItsDepth) {
   // Reports name the excerpt's own lines.
   testing::RunResult report =
       runFilter(ws.dir, {"--reflow"}, "first\n> " + std::string(90, 'x') + "\nlast\n");
-  EXPECT_EQ(report.err,
-            "<stdin>:2: warning: (warning) 改行が許容範囲より短いです (output line 2)\n"
-            "<stdin>:2: warning: 行長が許容範囲を超えました (output line 3)\n");
+  EXPECT_EQ(report.err, "<stdin>:2: warning: 行長が許容範囲を超えました (output line 2)\n");
   EXPECT_EQ(ws.list(), std::vector<std::string>{});
+}
+
+// A URL wider than the line starts the next one, at every depth: no empty
+// line before it and no report of a short line, through a reflow and a
+// reply; the file modes keep the empty line.
+TEST(OtherMailers, AWordWiderThanTheLineLeavesNoEmptyLine) {
+  Workspace ws;
+  const std::string url = "https://portal.example.co.jp/minutes/2026/12/project-alpha-meeting-notes.html";
+  for (std::string prefix : {"", "> ", "> > ", "> > > "}) {
+    SCOPED_TRACE("depth " + std::to_string(prefix.size() / 2));
+    std::string mail = prefix + "詳細は\n" + prefix + url + "を見てください。\n";
+    testing::RunResult reflowed = runFilter(ws.dir, {"--reflow"}, mail);
+    testing::RunResult replied = runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, mail).out);
+    for (const testing::RunResult* r : {&reflowed, &replied}) {
+      EXPECT_EQ(r->out.find(url + "\n"), r->out.find(url)) << r->out;
+      std::istringstream lines(r->out);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find_first_not_of("> "), std::string::npos) << r->out;
+      }
+      EXPECT_EQ(r->err.find("短い"), std::string::npos) << r->err;
+    }
+  }
+  const std::string word(80, 'x');
+  ws.write("word.mpp", "詳細は\n" + word + "\n");
+  ASSERT_EQ(runInProcess(ws.dir, {"word.mpp"}).code, 0);
+  EXPECT_EQ(ws.read("word.txt"), "詳細は\n\n" + word + "\n");
 }
 
 // The quote marks written follow the quoted lines that hold text: an
