@@ -3,6 +3,7 @@
 #include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
+#include "text/list_marker.h"
 
 namespace quillo::postprocess {
 namespace {
@@ -37,6 +38,12 @@ void fillLine(PostRun& run) {
   if (run.mail.quoteBlanks && s.quoteLevel != 0 && line.size() >= 1 && line[0] == ' ' &&
       (line.size() == 1 || line[1] != ' ')) {
     line.remove_prefix(1);
+  }
+  // A list item's lines hang under its text, as the mail wrote them.
+  if (run.mail.joinLines) {
+    text::ListMarker item = text::listMarkerAt(line, run.model);
+    if (item.hangs)
+      run.prefixes.continuation.append(text::columnsOf(line.substr(0, item.textStart), run.model), ' ');
   }
   if (run.mail.signatureBlank && line == "-- ") {
     // A signature separator keeps the blank that makes it one.

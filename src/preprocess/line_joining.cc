@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "text/list_marker.h"
 #include "text/sjis.h"
 #include "text/url_span.h"
 #include "text/utf8_text.h"
@@ -25,10 +26,6 @@ constexpr std::string_view kStopsSjis[] = {"\x81\x42", "\x81\x44", "\x81\x49", "
 constexpr std::string_view kClosersUtf8[] = {"\xE3\x80\x8D", "\xE3\x80\x8F", "\xEF\xBC\x89", ")", "\"", "'"};
 constexpr std::string_view kClosersSjis[] = {"\x81\x76", "\x81\x78", "\x81\x6A", ")", "\"", "'"};
 
-// List markers, as UTF-8 and as Shift-JIS: ・ ● ○ ■ ※.
-constexpr std::string_view kMarkersUtf8[] = {"・", "●", "○", "■", "※"};
-constexpr std::string_view kMarkersSjis[] = {"\x81\x45", "\x81\x9C", "\x81\x9B", "\x81\xA1", "\x81\xA6"};
-
 // A field of a notice, "日時：…" or "Date: …": a short label and a colon.
 bool startsField(std::string_view text, const text::CharModel& model) {
   std::size_t position = 0;
@@ -43,18 +40,7 @@ bool startsField(std::string_view text, const text::CharModel& model) {
 }
 
 bool startsList(std::string_view text, const text::CharModel& model) {
-  unsigned char c = static_cast<unsigned char>(text[0]);
-  if ((c == '-' || c == '*' || c == '+') && (text.size() == 1 || text[1] == ' ' || text[1] == '\t'))
-    return true;
-  if (text::isDigit(c)) {
-    std::size_t i = 0;
-    while (i < text.size() && text::isDigit(static_cast<unsigned char>(text[i]))) ++i;
-    return i < text.size() && (text[i] == '.' || text[i] == ')');
-  }
-  for (std::string_view marker : model.isUtf8() ? std::span(kMarkersUtf8) : std::span(kMarkersSjis)) {
-    if (text.starts_with(marker)) return true;
-  }
-  return false;
+  return text::listMarkerAt(text, model).isItem;
 }
 
 // A character of a Latin-script sentence, whose words blanks separate:

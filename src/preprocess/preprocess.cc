@@ -8,6 +8,7 @@
 #include "io/run_streams.h"
 #include "preprocess/line_joining.h"
 #include "preprocess/quote_depth.h"
+#include "text/list_marker.h"
 #include "text/strings.h"
 #include "text/utf8_text.h"
 
@@ -102,6 +103,8 @@ struct Preprocessor::State {
   bool pending = false;
   bool inSignature = false;  // after a signature separator, at its depth
   CombState comb;
+  std::size_t itemHang = 0;  // the paragraph is a list item: the columns its text is indented by
+  bool itemHung = false;     // and a line indented to its text went on with it
 
   State(io::Session& s, const io::RunFiles& f, const config::Settings& c, ReflowLeg* r)
       : session(s), files(f), settings(c), reflow(r) {}
@@ -253,22 +256,31 @@ struct Preprocessor::State {
 
   // Takes a line into the paragraph it continues, or starts a new one.
   void join(const Quoted& q, const MailLine& line) {
-    JoinLine next{q.depth, q.text, columns(line.text)};
     if (q.depth != last.depth) inSignature = false;
-    bool plainly = pending && !inSignature && joins(widths, last, next, run.model);
-    bool byComb = !plainly && pending && !inSignature && joinsComb(widths, comb, last, next, run.model);
+    // A line indented to the text of the list item above goes on with it;
+    // once one has, a line that is not ends the item.
+    bool hanging = pending && itemHang > 0 && q.depth == last.depth && q.text.size() > itemHang &&
+                   q.text.find_first_not_of(' ') == itemHang;
+    JoinLine next{q.depth, hanging ? q.text.substr(itemHang) : q.text, columns(line.text)};
+    bool open = pending && !inSignature && !(itemHung && !hanging);
+    bool plainly = open && joins(widths, last, next, run.model);
+    bool byComb = !plainly && open && joinsComb(widths, comb, last, next, run.model);
     noteJoin(comb, widths, last, next, plainly || byComb, byComb);
     if (plainly || byComb) {
-      paragraph.append(seamBetween(lastText, q.text, run.model));
-      paragraph.append(q.text);
+      itemHung = itemHung || hanging;
+      paragraph.append(seamBetween(lastText, next.text, run.model));
+      paragraph.append(next.text);
     } else {
       flushParagraph();
       paragraph.assign(q.text);
       paragraphLine = line.number;
       pending = true;
+      text::ListMarker item = text::listMarkerAt(q.text, run.model);
+      itemHang = item.hangs ? columns(q.text.substr(0, item.textStart)) : 0;
+      itemHung = false;
     }
     if (isSignatureSeparator(q.text)) inSignature = true;
-    lastText.assign(q.text);
+    lastText.assign(plainly || byComb ? next.text : q.text);
     last = {q.depth, lastText, next.columns};
   }
 
