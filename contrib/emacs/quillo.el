@@ -6,7 +6,8 @@
 ;;                             each line at its quoting depth
 ;;   M-x quillo-post-region  post-process the region (a reply text into mail)
 ;;   M-x quillo-pre-region   pre-process it (a received mail into a reply text)
-;; The region is replaced by the result; quillo's reports go to the
+;; The region is replaced by the result, filled at `fill-column' (all but
+;; pre-processing fill); quillo's reports go to the
 ;; *quillo* buffer, in compilation mode, so that `next-error' (M-g n)
 ;; jumps to each.  Load with (require 'quillo) after adding this file's
 ;; directory to `load-path'.
@@ -62,13 +63,16 @@ USE-OUTPUT-LINE), and names SOURCE."
         (coding-system-for-read 'utf-8-unix)
         (coding-system-for-write 'utf-8-unix)
         (source (or (and buffer-file-name (file-name-nondirectory buffer-file-name))
-                    (buffer-name))))
+                    (buffer-name)))
+        (args (if (equal mode "--pre")
+                  (list mode)
+                (list mode (format "--width=%d" fill-column)))))
     (unwind-protect
         (let* ((text (buffer-substring-no-properties start end))
                (status (with-temp-buffer
                          (insert text)
-                         (let ((status (call-process-region (point-min) (point-max) quillo-program
-                                                            t (list t errors) nil mode)))
+                         (let ((status (apply #'call-process-region (point-min) (point-max) quillo-program
+                                              t (list t errors) nil args)))
                            (setq text (buffer-string))
                            status))))
           (let ((first (line-number-at-pos start)))

@@ -9,6 +9,30 @@
     (message "FAIL %s:\n expected %S\n      got %S" what expected actual)
     (kill-emacs 1)))
 
+(defun quillo-test--overfull (text width)
+  "The lines of TEXT wider than WIDTH, but for a line that ends in a hanging
+。、」 and overhangs by that character alone."
+  (seq-remove (lambda (line)
+                (let ((last (and (> (length line) 0) (aref line (1- (length line))))))
+                  (<= (string-width line)
+                      (+ width (if (memq last '(?。 ?、 ?」)) (char-width last) 0)))))
+              (split-string text "\n")))
+
+(defun quillo-test--widest (text)
+  (apply #'max (mapcar #'string-width (split-string text "\n"))))
+
+;; A sentence a mailer wrapped at 70 columns: lines of 68 columns behind "> ".
+(defconst quillo-test--sentence
+  (concat "来週の打ち合わせの件です。会議室は三階の第二会議室を予約しました。"
+          "資料は前日までにお送りしますので、「議題」の欄をご確認ください。"
+          "ご不明な点があれば、いつでもご連絡ください。よろしくお願いします。"))
+(defconst quillo-test--wrapped
+  (let ((s quillo-test--sentence) lines)
+    (while (> (length s) 34)
+      (push (concat "> " (substring s 0 34)) lines)
+      (setq s (substring s 34)))
+    (mapconcat #'identity (nreverse (cons (concat "> " s) lines)) "\n")))
+
 ;; A region of a mail being written is post-processed in place; the text
 ;; around it stays. Its report is in *quillo*, at the region's line (the
 ;; region now ends at line 3), and `next-error' jumps there.
@@ -50,6 +74,21 @@
   (insert "> 了解です。\n本文\n")
   (quillo-pre-region (point-min) (point-max))
   (quillo-test--expect "pre region" "@~2\n了解です。\n@~1\n本文\n" (buffer-string)))
+
+;; The filling commands fill at `fill-column': a quoted paragraph re-filled,
+;; a long line post-processed; every line within 50 columns but for a
+;; hanging mark, the widest near 50, and no character lost.
+(dolist (run `((quillo-reflow-region ,quillo-test--wrapped "^> \\|\n")
+               (quillo-post-region ,quillo-test--sentence "\n")))
+  (with-temp-buffer
+    (setq fill-column 50)
+    (insert (nth 1 run) "\n")
+    (funcall (car run) (point-min) (point-max))
+    (let ((text (string-trim-right (buffer-string) "\n")))
+      (quillo-test--expect (format "%s: overfull lines" (car run)) nil (quillo-test--overfull text 50))
+      (quillo-test--expect (format "%s: filled near 50" (car run)) t (> (quillo-test--widest text) 44))
+      (quillo-test--expect (format "%s: text kept" (car run)) quillo-test--sentence
+                           (replace-regexp-in-string (nth 2 run) "" text)))))
 
 ;; A run that fails changes nothing.
 (with-temp-buffer
