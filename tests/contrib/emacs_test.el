@@ -9,6 +9,10 @@
     (message "FAIL %s:\n expected %S\n      got %S" what expected actual)
     (kill-emacs 1)))
 
+(defun quillo-test--shown ()
+  "Whether a window shows *quillo*."
+  (and (get-buffer "*quillo*") (get-buffer-window "*quillo*" t) t))
+
 (defun quillo-test--overfull (text width)
   "The lines of TEXT wider than WIDTH, but for a line that ends in a hanging
 。、」 and overhangs by that character alone."
@@ -34,8 +38,8 @@
     (mapconcat #'identity (nreverse (cons (concat "> " s) lines)) "\n")))
 
 ;; A region of a mail being written is post-processed in place; the text
-;; around it stays. Its report is in *quillo*, at the region's line (the
-;; region now ends at line 3), and `next-error' jumps there.
+;; around it stays. Its report is in *quillo*, shown, at the region's line
+;; (the region now ends at line 3), and `next-error' jumps there.
 (let ((file (make-temp-file "quillo-test" nil ".txt")))
   (with-temp-file file
     (insert "before\n@setv(rp,10)\nあいうえおかきくけこ\n@incn(none)\nafter\n"))
@@ -47,6 +51,7 @@
     (forward-line 3)
     (quillo-post-region start (point)))
   (quillo-test--expect "post region" "before\nあいうえお\nかきくけこ\nafter\n" (buffer-string))
+  (quillo-test--expect "report shown" t (quillo-test--shown))
   (with-current-buffer "*quillo*"
     (quillo-test--expect "report" t
                          (and (string-match-p (concat "\n" (regexp-quote (file-name-nondirectory file))
@@ -57,6 +62,13 @@
   (next-error)
   (quillo-test--expect "next-error buffer" file (buffer-file-name))
   (quillo-test--expect "next-error line" 3 (line-number-at-pos))
+  ;; A run without reports takes the stale ones away, and a second one
+  ;; shows nothing either.
+  (dotimes (_ 2)
+    (goto-char (point-min))
+    (quillo-post-region (point-min) (line-beginning-position 2))
+    (quillo-test--expect "no report, not shown" nil (quillo-test--shown))
+    (quillo-test--expect "no report, no stale buffer" nil (get-buffer "*quillo*")))
   (set-buffer-modified-p nil)
   (kill-buffer)
   (delete-file file))
@@ -90,14 +102,32 @@
       (quillo-test--expect (format "%s: text kept" (car run)) quillo-test--sentence
                            (replace-regexp-in-string (nth 2 run) "" text)))))
 
-;; A run that fails changes nothing.
-(with-temp-buffer
-  (insert "text\n")
-  (let ((quillo-program "/nonexistent/quillo"))
-    (quillo-test--expect "missing program" t
-                         (condition-case nil (progn (quillo-post-region (point-min) (point-max)) nil)
-                           (error t))))
-  (quillo-test--expect "unchanged" "text\n" (buffer-string)))
+;; A run that fails changes nothing, whichever command ran it: quillo
+;; missing from the path or where it was named, or one that writes part of
+;; its output and exits 1 (its message is shown).
+(let* ((dir (make-temp-file "quillo-test" t))
+       (failing (expand-file-name "quillo" dir)))
+  (with-temp-file failing
+    (insert "#!/bin/sh\ncat >/dev/null\necho partial\necho 'quillo: cannot go on' >&2\nexit 1\n"))
+  (set-file-modes failing #o755)
+  (dolist (command '(quillo-reflow-region quillo-post-region quillo-pre-region))
+    (dolist (program (list "quillo" "/nonexistent/quillo" failing))
+      (with-temp-buffer
+        (insert "> 引用の行です。\n本文の行です。\n")
+        (set-buffer-modified-p nil)
+        (goto-char 5)
+        (let ((exec-path (list (make-temp-file "quillo-empty" t)))
+              (quillo-program program)
+              (what (format "%s, %s" command (if (equal program failing) "exit 1" program))))
+          (quillo-test--expect (concat what ": an error") t
+                               (condition-case nil (progn (funcall command (point-min) (point-max)) nil)
+                                 (error t)))
+          (quillo-test--expect (concat what ": text") "> 引用の行です。\n本文の行です。\n" (buffer-string))
+          (quillo-test--expect (concat what ": not modified") nil (buffer-modified-p))
+          (quillo-test--expect (concat what ": point") 5 (point))
+          (quillo-test--expect (concat what ": message shown") (equal program failing) (quillo-test--shown))
+          (delete-directory (car exec-path))))))
+  (delete-directory dir t))
 
 ;; The reports of a file run, read by compilation mode's own rules (without
 ;; the pattern quillo.el adds).
