@@ -8,14 +8,17 @@
 ;;   M-x quillo-pre-region   pre-process it (a received mail into a reply text)
 ;; The region is replaced by the result, filled at `fill-column' (all but
 ;; pre-processing fill), only when quillo succeeded: when it is missing or
-;; fails, the buffer stays as it was.  quillo's reports go to the *quillo*
-;; buffer, in compilation mode, so that `next-error' (M-g n) jumps to each;
-;; it is shown only when there are reports, and a run without any takes an
-;; earlier one away.  Load with (require 'quillo) after adding this file's
-;; directory to `load-path'.
+;; fails, the buffer stays as it was.  In a mail buffer (see
+;; `quillo-mail-modes') the header block, up to the first empty line or
+;; `mail-header-separator', is left as it is.  quillo's reports go to the
+;; *quillo* buffer, in compilation mode, so that `next-error' (M-g n) jumps
+;; to each; it is shown only when there are reports, and a run without any
+;; takes an earlier one away.  Load with (require 'quillo) after adding
+;; this file's directory to `load-path'.
 
 ;;; Code:
 
+(require 'cl-lib)
 (require 'compile)
 
 (defgroup quillo nil
@@ -26,10 +29,40 @@
   "The quillo program."
   :type 'string)
 
+(defcustom quillo-mail-modes '(message-mode mail-mode)
+  "Major modes whose buffers begin with a mail's header block.
+The commands leave that block, up to the first empty line or
+`mail-header-separator', as it is."
+  :type '(repeat symbol))
+
 ;; "FILE:LINE: warning: MESSAGE", as quillo's filters report.
 (add-to-list 'compilation-error-regexp-alist-alist
              '(quillo "^\\([^:\n]+\\):\\([0-9]+\\): warning: " 1 2 nil 1))
 (add-to-list 'compilation-error-regexp-alist 'quillo)
+
+(defvar-local quillo--source nil
+  "In *quillo*: (BUFFER . NAME), the buffer the reports are on and its name there.")
+
+(defun quillo--source-buffer (name)
+  "The buffer the reports call NAME, when it is the one they are on; else NAME."
+  (if (and (equal name (cdr quillo--source)) (buffer-live-p (car quillo--source)))
+      (car quillo--source)
+    name))
+
+(defun quillo--body-start ()
+  "Where the body of a mail buffer begins, or nil when the buffer is no mail.
+A mail begins with a header field; its header block ends with the first
+empty line or `mail-header-separator'."
+  (when (apply #'derived-mode-p quillo-mail-modes)
+    (save-excursion
+      (save-restriction
+        (widen)
+        (goto-char (point-min))
+        (when (looking-at "[!-9;-~]+:")
+          (let ((separator (or (bound-and-true-p mail-header-separator) "")))
+            (if (re-search-forward (concat "^\\(?:" (regexp-quote separator) "\\)?$") nil t)
+                (line-beginning-position 2)
+              (point-max))))))))
 
 (defun quillo--reports (file first last use-output-line)
   "Show the reports in FILE, or take an earlier *quillo* away when there are none.
@@ -48,7 +81,8 @@ names, when USE-OUTPUT-LINE), and names that buffer."
           nil)
       (let ((directory default-directory)
             (name (or (and buffer-file-name (file-name-nondirectory buffer-file-name))
-                      (buffer-name))))
+                      (buffer-name)))
+            (from (current-buffer)))
         (setq buffer (get-buffer-create "*quillo*"))
         (with-current-buffer buffer
           (let ((inhibit-read-only t))
@@ -66,47 +100,57 @@ names, when USE-OUTPUT-LINE), and names that buffer."
                   (insert name ":" (number-to-string at))))))
           (setq default-directory directory)
           (compilation-mode)
+          ;; A mail being written often visits no file: jump to its buffer.
+          (setq quillo--source (cons from name))
+          (setq-local compilation-parse-errors-filename-function #'quillo--source-buffer)
           (setq next-error-last-buffer buffer))
         (display-buffer buffer)
         buffer))))
 
 (defun quillo--filter (mode start end)
   "Replace START..END by quillo's MODE run over it; return the exit status.
-The text is replaced only when quillo succeeded."
-  (let ((errors (make-temp-file "quillo"))
-        (text (buffer-substring-no-properties start end))
-        (args (if (equal mode "--pre")
-                  (list mode)
-                (list mode (format "--width=%d" fill-column)))))
-    (unwind-protect
-        (let* ((status
-                (condition-case failure
-                    (with-temp-buffer
-                      (insert text)
-                      (let* ((coding-system-for-read 'utf-8-unix)
-                             (coding-system-for-write 'utf-8-unix)
-                             (status (apply #'call-process-region (point-min) (point-max) quillo-program
-                                            t (list t errors) nil args)))
-                        (when (eql status 0)
-                          (setq text (buffer-string)))
-                        status))
-                  (file-error
-                   (quillo--reports nil 0 0 nil)
-                   (signal (car failure) (cdr failure)))))
-               (done (eql status 0))
-               (first (line-number-at-pos start))
-               (shown (quillo--reports errors first
-                                       (+ first (max 0 (1- (length (split-string text "\n" t)))))
-                                       (and done (not (equal mode "--pre"))))))
-          (unless done
-            (error "quillo %s failed (exit status %s)%s; the text is unchanged"
-                   mode status (if shown ", see *quillo*" "")))
-          (save-excursion
-            (goto-char start)
-            (delete-region start end)
-            (insert text))
-          status)
-      (delete-file errors))))
+A mail's header block is left out of the region.  The text is replaced
+only when quillo succeeded."
+  (let ((body (quillo--body-start)))
+    (when body
+      (setq start (max start body)))
+    (when (>= start end)
+      (user-error "The region holds only the mail's headers"))
+    (let* ((errors (make-temp-file "quillo"))
+           (output (generate-new-buffer " *quillo output*"))
+           (text (buffer-substring-no-properties start end))
+           (args (if (equal mode "--pre")
+                     (list mode)
+                   (list mode (format "--width=%d" fill-column))))
+           (first (line-number-at-pos start t))
+           (lines (lambda (text) (+ (cl-count ?\n text) (if (string-suffix-p "\n" text) 0 1)))))
+      (unwind-protect
+          (let* ((status
+                  (condition-case failure
+                      (with-current-buffer output
+                        (insert text)
+                        (let ((coding-system-for-read 'utf-8-unix)
+                              (coding-system-for-write 'utf-8-unix))
+                          (apply #'call-process-region (point-min) (point-max) quillo-program
+                                 t (list t errors) nil args)))
+                    (file-error
+                     (quillo--reports nil 0 0 nil)
+                     (signal (car failure) (cdr failure)))))
+                 (done (eql status 0))
+                 (result (with-current-buffer output (buffer-string)))
+                 (shown (quillo--reports errors first
+                                         (+ first (funcall lines (if done result text)) -1)
+                                         (and done (not (equal mode "--pre"))))))
+            (unless done
+              (error "quillo %s failed (exit status %s)%s; the text is unchanged"
+                     mode status (if shown ", see *quillo*" "")))
+            (save-excursion
+              (goto-char start)
+              (delete-region start end)
+              (insert result))
+            status)
+        (kill-buffer output)
+        (delete-file errors)))))
 
 ;;;###autoload
 (defun quillo-reflow-region (start end)

@@ -2,6 +2,8 @@
 ;; Run as: emacs --batch -Q -l quillo.el -l emacs_test.el, with $QUILLO
 ;; naming the program.  Exits 1 on the first failure.
 
+(require 'message)
+
 (setq quillo-program (getenv "QUILLO"))
 
 (defun quillo-test--expect (what expected actual)
@@ -128,6 +130,44 @@
           (quillo-test--expect (concat what ": message shown") (equal program failing) (quillo-test--shown))
           (delete-directory (car exec-path))))))
   (delete-directory dir t))
+
+;; In a mail buffer the header block, up to the separator of message-mode
+;; or the first empty line, is left as it is; the reports point at the
+;; buffer's lines and `next-error' jumps to them in the mail's buffer (its
+;; draft file, named in them, is not in the directory).
+(dolist (separator (list mail-header-separator ""))
+  (with-current-buffer (generate-new-buffer "*unsent mail*")
+    (let* ((headers (concat "To: someone@example.jp\nSubject: 会議の件について、"
+                            (make-string 40 ?あ) "\n" separator "\n"))
+           (body (concat "本文です。\n\nabc " (make-string 80 ?x) "\n"))
+           (what (if (equal separator "") "empty line" "separator")))
+      (insert headers body)
+      (message-mode)
+      (quillo-reflow-region (point-min) (point-max))
+      (quillo-test--expect (concat what ": headers kept") headers
+                           (buffer-substring (point-min) (+ (point-min) (length headers))))
+      (quillo-test--expect (concat what ": body filled") (concat "本文です。\n\nabc\n" (make-string 80 ?x) "\n")
+                           (buffer-substring (+ (point-min) (length headers)) (point-max)))
+      (let ((mail (current-buffer)))
+        (with-current-buffer "*quillo*"
+          (quillo-test--expect (concat what ": report lines") t
+                               (and (string-match-p "\n[^:\n]+:6: warning: .*\n[^:\n]+:7: warning: "
+                                                    (buffer-string))
+                                    t))
+          (goto-char (point-min)))
+        (next-error)
+        (quillo-test--expect (concat what ": next-error buffer") mail (current-buffer)))
+      (quillo-test--expect (concat what ": next-error line") 6 (line-number-at-pos))
+      ;; A region of headers alone is left as it is.
+      (goto-char (point-min))
+      (forward-line 1)
+      (quillo-test--expect (concat what ": headers-only region") t
+                           (condition-case nil (progn (quillo-reflow-region (point-min) (line-end-position)) nil)
+                             (user-error t)))
+      (quillo-test--expect (concat what ": headers after it") headers
+                           (buffer-substring (point-min) (+ (point-min) (length headers)))))
+    (set-buffer-modified-p nil)
+    (kill-buffer)))
 
 ;; The reports of a file run, read by compilation mode's own rules (without
 ;; the pattern quillo.el adds).
