@@ -1,20 +1,31 @@
 ;;; quillo.el --- Fill Japanese mail with quillo  -*- lexical-binding: t -*-
 
 ;;; Commentary:
-;; Region commands over the quillo filters:
-;;   M-x quillo-reflow-region  re-fill the region of a mail being written,
-;;                             each line at its quoting depth
-;;   M-x quillo-post-region  post-process the region (a reply text into mail)
-;;   M-x quillo-pre-region   pre-process it (a received mail into a reply text)
-;; The region is replaced by the result, filled at `fill-column' (all but
-;; pre-processing fill), only when quillo succeeded: when it is missing or
+;; Commands over the quillo filters:
+;;   M-x quillo-fill-paragraph  re-fill the paragraph at point, quoted text
+;;                              at its depth, with kinsoku (a mail's M-q)
+;;   M-x quillo-reflow-region   re-fill the region of a mail being written,
+;;                              each line at its quoting depth
+;;   M-x quillo-post-region     post-process the region (a reply text into mail)
+;;   M-x quillo-pre-region      pre-process it (a received mail into a reply text)
+;; The filling commands (all but pre-processing) fill at `fill-column'.
+;; The text is replaced only when quillo succeeded; when it is missing or
 ;; fails, the buffer stays as it was.  In a mail buffer (see
 ;; `quillo-mail-modes') the header block, up to the first empty line or
-;; `mail-header-separator', is left as it is.  quillo's reports go to the
-;; *quillo* buffer, in compilation mode, so that `next-error' (M-g n) jumps
-;; to each; it is shown only when there are reports, and a run without any
-;; takes an earlier one away.  Load with (require 'quillo) after adding
-;; this file's directory to `load-path'.
+;; `mail-header-separator', is left as it is.
+;;
+;; quillo's reports go to the *quillo* buffer, in compilation mode, so that
+;; `next-error' (M-g n) jumps to each; it is shown only when there are
+;; reports, and a run without any takes an earlier one away.
+;;
+;; Load with (require 'quillo) after adding this file's directory to
+;; `load-path'.  To re-fill paragraphs with quillo, bind the command:
+;;   (define-key message-mode-map (kbd "M-q") #'quillo-fill-paragraph)
+;; or let M-q (`fill-paragraph') use it in a mode:
+;;   (add-hook 'message-mode-hook
+;;             (lambda () (setq-local fill-paragraph-function #'quillo-fill-paragraph)))
+;; As `fill-paragraph-function' it leaves a mail's headers to Emacs's own
+;; filling.
 
 ;;; Code:
 
@@ -137,20 +148,79 @@ only when quillo succeeded."
                      (quillo--reports nil 0 0 nil)
                      (signal (car failure) (cdr failure)))))
                  (done (eql status 0))
-                 (result (with-current-buffer output (buffer-string)))
+                 (result (with-current-buffer output
+                           ;; A region that ends inside a line is given no line end.
+                           (when (and done (not (string-suffix-p "\n" text))
+                                      (eq (char-before (point-max)) ?\n))
+                             (delete-char -1))
+                           (buffer-string)))
                  (shown (quillo--reports errors first
                                          (+ first (funcall lines (if done result text)) -1)
                                          (and done (not (equal mode "--pre"))))))
             (unless done
               (error "quillo %s failed (exit status %s)%s; the text is unchanged"
                      mode status (if shown ", see *quillo*" "")))
-            (save-excursion
-              (goto-char start)
-              (delete-region start end)
-              (insert result))
+            (unless (equal result text)
+              (save-restriction
+                (narrow-to-region start end)
+                ;; Only what changed is replaced, so point and markers stay near their text.
+                (replace-buffer-contents output)))
             status)
         (kill-buffer output)
         (delete-file errors)))))
+
+(defun quillo--line-depth ()
+  "The quoting depth of the line at point, or nil when it holds no text to fill.
+Neither an empty line nor a signature separator does, whatever its quote marks."
+  (save-excursion
+    (beginning-of-line)
+    (looking-at "\\(\\(?:>[ \t]?\\)*\\)\\(.*\\)$")
+    (let ((marks (match-string 1))
+          (rest (match-string 2)))
+      (unless (string-match-p "\\`\\(?:[ \t]*\\|-- ?\\)\\'" rest)
+        (cl-count ?> marks)))))
+
+(defun quillo--paragraph-bounds ()
+  "The paragraph at point, or after it between paragraphs, as (START . END).
+Its lines all hold text at one quoting depth; in a mail, the filter
+leaves out the header lines it may take in.  Nil in a mail's header
+block, or when no paragraph follows."
+  (let ((body (quillo--body-start)))
+    (save-excursion
+      (unless (and body (< (point) body))
+        (unless (quillo--line-depth)
+          (skip-chars-forward "> \t\n"))
+        (let ((depth (quillo--line-depth)))
+          (when depth
+            (cons (progn
+                    (beginning-of-line)
+                    (while (and (not (bobp))
+                                (save-excursion (forward-line -1) (eql (quillo--line-depth) depth)))
+                      (forward-line -1))
+                    (point))
+                  (progn
+                    (forward-line 1)
+                    (while (and (not (eobp)) (eql (quillo--line-depth) depth))
+                      (forward-line 1))
+                    (point)))))))))
+
+;;;###autoload
+(defun quillo-fill-paragraph (&optional _justify region)
+  "Re-fill the paragraph at point with quillo at `fill-column', with kinsoku.
+The paragraph is the lines around point that hold text at its quoting
+depth (between paragraphs, the next one); it is filled at that depth
+with `quillo --reflow' and replaced only when quillo succeeded.  When
+called interactively with an active region (REGION), re-fill the region.
+As `fill-paragraph-function' it returns nil in a mail's header block,
+so that the usual filling takes over there, and t otherwise."
+  (interactive (list nil t))
+  (if (and region (use-region-p))
+      (progn (quillo-reflow-region (region-beginning) (region-end)) t)
+    (let ((bounds (quillo--paragraph-bounds))
+          (body (quillo--body-start)))
+      (when bounds
+        (quillo--filter "--reflow" (car bounds) (cdr bounds)))
+      (not (and body (< (point) body))))))
 
 ;;;###autoload
 (defun quillo-reflow-region (start end)

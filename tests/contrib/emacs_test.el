@@ -112,7 +112,7 @@
   (with-temp-file failing
     (insert "#!/bin/sh\ncat >/dev/null\necho partial\necho 'quillo: cannot go on' >&2\nexit 1\n"))
   (set-file-modes failing #o755)
-  (dolist (command '(quillo-reflow-region quillo-post-region quillo-pre-region))
+  (dolist (command '(quillo-reflow-region quillo-post-region quillo-pre-region quillo-fill-paragraph))
     (dolist (program (list "quillo" "/nonexistent/quillo" failing))
       (with-temp-buffer
         (insert "> 引用の行です。\n本文の行です。\n")
@@ -122,7 +122,11 @@
               (quillo-program program)
               (what (format "%s, %s" command (if (equal program failing) "exit 1" program))))
           (quillo-test--expect (concat what ": an error") t
-                               (condition-case nil (progn (funcall command (point-min) (point-max)) nil)
+                               (condition-case nil
+                                   (progn (if (eq command 'quillo-fill-paragraph)
+                                              (quillo-fill-paragraph)
+                                            (funcall command (point-min) (point-max)))
+                                          nil)
                                  (error t)))
           (quillo-test--expect (concat what ": text") "> 引用の行です。\n本文の行です。\n" (buffer-string))
           (quillo-test--expect (concat what ": not modified") nil (buffer-modified-p))
@@ -131,10 +135,59 @@
           (delete-directory (car exec-path))))))
   (delete-directory dir t))
 
+;; M-q re-fills the paragraph at point alone, quoted text at its depth,
+;; and point stays on its character. Of two quoted paragraphs, each is
+;; bounded by what differs from it: the attribution line above the first,
+;; the quoted empty line between them, the depth-2 line under the second
+;; (those two lines wider than 50 columns, so that filling them shows).
+(with-temp-buffer
+  (setq fill-column 50)
+  (let ((before "2026年12月20日、山田 太郎 <yamada@example.jp> さんは書きました:\n")
+        (deeper (concat "> > 二重に引用された行" (make-string 25 ?い) "。\n")))
+    (insert before quillo-test--wrapped "\n>\n" quillo-test--wrapped "\n" deeper)
+    (goto-char (point-min))
+    (dotimes (n 2)
+      (search-forward "第二")
+      (quillo-fill-paragraph)
+      (quillo-test--expect (format "paragraph %d: point" n) ?会 (char-after))
+      (when (= n 0)
+        (quillo-test--expect "paragraph 0: the next one unfilled" t
+                             (string-suffix-p (concat "\n>\n" quillo-test--wrapped "\n" deeper) (buffer-string)))))
+    (let ((text (buffer-string)))
+      (quillo-test--expect "paragraphs: the lines around them" t
+                           (and (string-match (concat "\\`" (regexp-quote before) "\\(\\(?:> [^\n]*\n\\)+\\)"
+                                                      ">\n\\(\\(?:> [^\n]*\n\\)+\\)" (regexp-quote deeper) "\\'")
+                                              text)
+                                t))
+      (dolist (filled (list (match-string 1 text) (match-string 2 text)))
+        (quillo-test--expect "paragraph: overfull lines" nil (quillo-test--overfull filled 50))
+        (quillo-test--expect "paragraph: text kept" quillo-test--sentence
+                             (replace-regexp-in-string "^> \\|\n" "" filled))))))
+
+;; A paragraph ends at the signature separator under it, and at the end of
+;; a buffer that has no last line end, which filling does not add. M-q
+;; runs it as `fill-paragraph-function'.
+(dolist (after (list (concat "\n-- \n山田 太郎 <yamada@example.jp> 株式会社サンプル 営業部 第二課 主任")
+                     ""))
+  (with-temp-buffer
+    (setq fill-column 50)
+    (insert quillo-test--sentence after)
+    (goto-char (point-min))
+    (setq-local fill-paragraph-function #'quillo-fill-paragraph)
+    (quillo-test--expect "paragraph end: filled by quillo" t (fill-paragraph))
+    (let* ((text (buffer-string))
+           (filled (substring text 0 (max 0 (- (length text) (length after))))))
+      (quillo-test--expect "paragraph end: what follows" after (substring text (length filled)))
+      (quillo-test--expect "paragraph end: no line end added" nil (string-suffix-p "\n" filled))
+      (quillo-test--expect "paragraph end: overfull lines" nil (quillo-test--overfull filled 50))
+      (quillo-test--expect "paragraph end: text kept" quillo-test--sentence
+                           (replace-regexp-in-string "\n" "" filled)))))
+
 ;; In a mail buffer the header block, up to the separator of message-mode
 ;; or the first empty line, is left as it is; the reports point at the
 ;; buffer's lines and `next-error' jumps to them in the mail's buffer (its
-;; draft file, named in them, is not in the directory).
+;; draft file, named in them, is not in the directory). M-q in the headers
+;; leaves them to Emacs's own filling.
 (dolist (separator (list mail-header-separator ""))
   (with-current-buffer (generate-new-buffer "*unsent mail*")
     (let* ((headers (concat "To: someone@example.jp\nSubject: 会議の件について、"
@@ -158,9 +211,10 @@
         (next-error)
         (quillo-test--expect (concat what ": next-error buffer") mail (current-buffer)))
       (quillo-test--expect (concat what ": next-error line") 6 (line-number-at-pos))
-      ;; A region of headers alone is left as it is.
+      ;; M-q in the headers, and on the region of headers alone.
       (goto-char (point-min))
       (forward-line 1)
+      (quillo-test--expect (concat what ": M-q in headers") nil (quillo-fill-paragraph))
       (quillo-test--expect (concat what ": headers-only region") t
                            (condition-case nil (progn (quillo-reflow-region (point-min) (line-end-position)) nil)
                              (user-error t)))
