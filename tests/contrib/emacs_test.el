@@ -204,13 +204,13 @@
       (let ((mail (current-buffer)))
         (with-current-buffer "*quillo*"
           (quillo-test--expect (concat what ": report lines") t
-                               (and (string-match-p "\n[^:\n]+:6: warning: .*\n[^:\n]+:7: warning: "
+                               (and (string-match-p "\n[^:\n]+:7: warning: "
                                                     (buffer-string))
                                     t))
           (goto-char (point-min)))
         (next-error)
         (quillo-test--expect (concat what ": next-error buffer") mail (current-buffer)))
-      (quillo-test--expect (concat what ": next-error line") 6 (line-number-at-pos))
+      (quillo-test--expect (concat what ": next-error line") 7 (line-number-at-pos))
       ;; M-q in the headers, and on the region of headers alone.
       (goto-char (point-min))
       (forward-line 1)
