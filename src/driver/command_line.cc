@@ -1,34 +1,40 @@
 #include "driver/command_line.h"
 
-#include <cstring>
-
 #include "driver/config_option.h"
 #include "driver/long_options.h"
 #include "driver/usage_text.h"
 #include "io/messages.h"
 #include "io/run_files.h"
+#include "platform/language.h"
 #include "text/option_match.h"
 
 namespace quillo::driver {
 namespace {
 
-// The usage text; with the long options for "--help", then in the locale's
-// encoding wherever it goes.
-void printUsage(const Program& program, bool withLongOptions) {
+constexpr std::string_view kFiltersExclude = N_("quillo: --pre、--post、--reflow は一つしか指定できません");
+
+// The traditional usage text, or --help's.
+void printUsage(const Program& program, bool help) {
   std::string text;
-  for (std::string_view line : kUsageText) {
-    text.append(line);
-    text.append("\r\n");
-  }
-  platform::Console console = program.session.console;
-  if (withLongOptions) {
-    for (std::string_view line : kLongOptionText) {
-      text.append(line);
-      text.append("\r\n");
+  if (!help) {
+    for (std::string_view paragraph : kUsageText) {
+      if (!text.empty()) text += '\n';
+      text += platform::translated(paragraph);
     }
-    console.outUtf8 = console.localeUtf8;
+  } else {
+    for (std::string_view paragraph : kHelpText) {
+      text += paragraph == kHelpText.back() ? io::localized(paragraph, {QUILLO_VERSION})
+                                            : std::string(platform::translated(paragraph));
+    }
   }
-  platform::writeOutput(console, text);
+  io::printText(program.session.console, text);
+}
+
+// A filter speaks to editors and pipes: messages in the locale's encoding
+// (UTF-8 unless it is Shift-JIS), each line ending in LF.
+void speakAsFilter(platform::Console& console) {
+  console.messagesUtf8 = !console.localeShiftJis;
+  console.unixLines = true;
 }
 
 }  // namespace
@@ -44,10 +50,7 @@ void parseCommandLine(Program& program) {
   bool filter = pre || post || reflow;
   program.strict = asks(longOptions, "strict");
   if (filter) {
-    // A filter speaks to editors and pipes: messages in the locale's
-    // encoding (UTF-8 unless it is Shift-JIS), each line ending in LF.
-    console.messagesUtf8 = !console.localeShiftJis;
-    console.unixLines = true;
+    speakAsFilter(console);
     program.files.filter = true;
   }
   if (asks(longOptions, "version")) {
@@ -60,20 +63,20 @@ void parseCommandLine(Program& program) {
     throw ProgramExit{0};
   }
   if (int{pre} + int{post} + int{reflow} > 1) {
-    io::printMessage(console, "quillo: --pre, --post and --reflow exclude each other");
+    io::say(console, kFiltersExclude);
     throw ProgramExit{1};
   }
   // Nothing is looked up relative to a directory that cannot be known.
   if (program.session.workingDirectory.empty()) {
-    io::printMessage(
-        console, std::string(io::kNoWorkingDirectory) + std::strerror(program.session.workingDirectoryError));
+    io::say(console, io::kNoWorkingDirectory,
+            {{platform::systemReason(program.session.workingDirectoryError)}});
     throw ProgramExit{3};
   }
   std::size_t expected = applyConfigurationOption(program);
   applyLongOptions(longOptions, program.settings);
   // A filter's input name may be left out: it reads standard input.
   if (given != expected && !(filter && given + 1 == expected)) {
-    io::printMessage(console, given > expected ? io::kTooManyParameters : io::kTooFewParameters);
+    io::say(console, given > expected ? io::kTooManyParameters : io::kTooFewParameters);
     throw ProgramExit{1};
   }
 
@@ -100,7 +103,7 @@ void parseCommandLine(Program& program) {
     files.output = io::siblingOf(files.input, ext.PostFileOutExt);
     files.errorLog = io::siblingOf(files.input, ext.ErrorFileOutExt);
   } else {
-    io::printMessage(console, io::kNoModeForExtension);
+    io::say(console, io::kNoModeForExtension);
     throw ProgramExit{4};
   }
 }

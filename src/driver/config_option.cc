@@ -32,10 +32,10 @@ void useSettings(Program& program, const config::LoadedSettings& loaded) {
   const config::ExtensionClash& clash = loaded.clash;
   if (clash.any()) {
     const platform::Console& console = program.session.console;
-    if (clash.pri) io::printMessage(console, io::kClashPri);
-    if (clash.post) io::printMessage(console, io::kClashPost);
-    if (clash.in) io::printMessage(console, io::kClashIn);
-    io::printMessage(console, io::kClashClose);
+    if (clash.pri) io::say(console, io::kClashPri);
+    if (clash.post) io::say(console, io::kClashPost);
+    if (clash.in) io::say(console, io::kClashIn);
+    io::say(console, io::kClashClose);
     throw ProgramExit{2};
   }
   program.settings = loaded.settings;
@@ -50,10 +50,7 @@ namespace {
 void noteMissing(Program& program, const config::LoadedSettings& loaded, const std::string& hostName) {
   if (loaded.found || !program.files.filter) return;
   ++program.session.reports;
-  platform::Console console = program.session.console;
-  platform::writeError(console, "quillo: " + hostName +
-                                    ": no such configuration file; the built-in settings apply" +
-                                    std::string(platform::messageEnd(console)));
+  io::say(program.session.console, io::kNoConfigurationFile, {{hostName}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "driver/long_options.h"
 
 #include "io/messages.h"
+#include "platform/language.h"
 
 namespace quillo::driver {
 namespace {
@@ -8,8 +9,14 @@ namespace {
 struct Known {
   std::string_view name;
   bool (*set)(config::Settings&, std::string_view);
-  std::string_view values;  // for the message when a value is refused
+  std::string_view refused;  // the message when a value is refused: a msgid, %s the option's name
 };
+
+// TRANSLATORS: in each of these, %s is the option's name without its dashes.
+constexpr std::string_view kOnOrOff = N_("quillo: --%s には on か off を指定します");
+constexpr std::string_view kTakesNoValue = N_("quillo: --%s は値を取りません");
+// TRANSLATORS: %s is the option as given.
+constexpr std::string_view kUnknownOption = N_("quillo: 不明なオプションです: %s");
 
 template <std::optional<bool> config::MailSettings::*field>
 bool setMailSwitch(config::Settings& s, std::string_view value) {
@@ -29,19 +36,19 @@ bool setWidth(config::Settings& s, std::string_view value) {
 
 constexpr Known kKnown[] = {
     {"encoding", [](config::Settings& s, std::string_view v) { return config::setEncoding(s.text, v); },
-     "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
+     N_("quillo: --%s には auto、shift_jis、utf-8、iso-2022-jp、euc-jp のどれかを指定します")},
     {"eol", [](config::Settings& s, std::string_view v) { return config::setLineEnd(s.text, v); },
-     "lf or crlf"},
+     N_("quillo: --%s には lf か crlf を指定します")},
     {"ambiguous",
      [](config::Settings& s, std::string_view v) { return config::setAmbiguousWidth(s.text, v); },
-     "narrow or wide"},
-    {"quote-blanks", setMailSwitch<&config::MailSettings::quoteBlanks>, "on or off"},
-    {"join", setMailSwitch<&config::MailSettings::joinLines>, "on or off"},
-    {"urls", setMailSwitch<&config::MailSettings::wholeUrls>, "on or off"},
-    {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, "on or off"},
+     N_("quillo: --%s には narrow か wide を指定します")},
+    {"quote-blanks", setMailSwitch<&config::MailSettings::quoteBlanks>, kOnOrOff},
+    {"join", setMailSwitch<&config::MailSettings::joinLines>, kOnOrOff},
+    {"urls", setMailSwitch<&config::MailSettings::wholeUrls>, kOnOrOff},
+    {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, kOnOrOff},
     {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
-     "legacy or jlreq"},
-    {"width", setWidth, "a number of columns from 1 to 32767"},
+     N_("quillo: --%s には legacy か jlreq を指定します")},
+    {"width", setWidth, N_("quillo: --%s には 1 から 32767 までの桁数を指定します")},
 };
 
 // Options that take no value: questions (a text instead of a run), the
@@ -88,16 +95,16 @@ std::vector<LongOption> takeLongOptions(Program& program) {
         options.push_back(std::move(option));
         continue;
       }
-      io::printMessage(console, "quillo: --" + option.name + " takes no value");
+      io::say(console, kTakesNoValue, {{option.name}});
       throw ProgramExit{1};
     }
     if (k == nullptr) {
-      io::printMessage(console, "quillo: unknown option: " + p);
+      io::say(console, kUnknownOption, {{program.hostParams[i]}});
       throw ProgramExit{1};
     }
     config::Settings probe;
     if (!k->set(probe, option.value)) {
-      io::printMessage(console, "quillo: --" + option.name + " takes " + std::string(k->values));
+      io::say(console, k->refused, {{option.name}});
       throw ProgramExit{1};
     }
     options.push_back(std::move(option));

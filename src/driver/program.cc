@@ -6,18 +6,38 @@
 #include <new>
 
 #include "driver/command_line.h"
+#include "io/messages.h"
 #include "platform/encoding.h"
 #include "platform/host_env.h"
 #include "platform/io_failure.h"
+#include "platform/language.h"
 #include "postprocess/postprocess.h"
 #include "preprocess/preprocess.h"
 
 namespace quillo::driver {
 namespace {
 
-void report(const Program& program, const std::string& line) {
-  platform::writeError(program.session.console,
-                       "quillo: " + line + std::string(platform::messageEnd(program.session.console)));
+// The one report of a failure that ends the run: the operation, the file
+// (in DOS form, as messages name files) and the system's reason.
+void report(const Program& program, const platform::IoFailure& failure, int error) {
+  struct Operation {
+    std::string_view name;
+    std::string_view message;
+  };
+  // TRANSLATORS: each: the file's name, then the system's reason.
+  static constexpr Operation kOperations[] = {
+      {"read", N_("quillo: %s を読み込めません: %s")},
+      {"write", N_("quillo: %s に書き込めません: %s")},
+      {"close", N_("quillo: %s を閉じられません: %s")},
+      {"delete", N_("quillo: %s を削除できません: %s")},
+      {"link", N_("quillo: %s をリンクできません: %s")},
+      {"rename", N_("quillo: %s の名前を変えられません: %s")},
+  };
+  std::string_view message = kOperations[0].message;
+  for (const Operation& o : kOperations) {
+    if (o.name == failure.operation) message = o.message;
+  }
+  io::say(program.session.console, message, {io::dosArg(failure.file), {platform::systemReason(error)}});
 }
 
 }  // namespace
@@ -111,14 +131,14 @@ int runProgram(Program& program) {
   } catch (const platform::IoFailure& failure) {
     int error = failure.error != 0 ? failure.error : EIO;
     try {
-      report(program, "cannot " + failure.operation + " " + failure.file + ": " + std::strerror(error));
+      report(program, failure, error);
     } catch (const std::bad_alloc&) {
-      platform::writeError(program.session.console, "quillo: out of memory\n\r");
+      io::printOutOfMemory(program.session.console);
     }
     // Codes 1 to 4 have meanings of their own.
     return error >= 1 && error <= 4 ? EIO : error;
   } catch (const std::bad_alloc&) {
-    platform::writeError(program.session.console, "quillo: out of memory\n\r");
+    io::printOutOfMemory(program.session.console);
     return 203;
   }
 }

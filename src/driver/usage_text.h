@@ -1,187 +1,105 @@
-// The usage text: 36 lines of Shift-JIS, written to standard output with
-// CR LF after each line; "--help" adds the long options.
+// The usage texts, each paragraph a msgid whose lines end in LF (io's
+// printText writes them in the locale's encoding and line end). "-h" and
+// the other usage switches print the traditional usage text, with the
+// directives; "--help" the options, as GNU programs print them.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "io/messages.h"
+
 namespace quillo::driver {
 
-inline constexpr std::array<std::string_view, 36> kUsageText = {
-    // quillo.exe (ver 2.04) 概略説明
-    "quillo.exe (ver 2.04) \x8AT\x97\xAA\x90\xE0\x96\xBE",
-    // このプログラムはメールを受け取ったときの返答メールを書くときの前処理および後
-    "\x82\xB1\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCD\x83\x81\x81[\x83\x8B\x82\xF0\x8E\xF3\x82\xAF\x8E\xE6\x82\xC1\x82\xBD\x82\xC6\x82\xAB\x82\xCC\x95\xD4\x93\x9A\x83\x81\x81[\x83\x8B\x82\xF0\x8F\x91\x82\xAD\x82\xC6\x82\xAB\x82\xCC\x91O\x8F\x88\x97\x9D\x82\xA8\x82\xE6\x82\xD1\x8C\xE3",
-    // 処理をするためのものです。
-    "\x8F\x88\x97\x9D\x82\xF0\x82\xB7\x82\xE9\x82\xBD\x82\xDF\x82\xCC\x82\xE0\x82\xCC\x82\xC5\x82\xB7\x81"
-    "B",
-    //
-    "",
-    // quillo [-fformatfile / -ini / -ini:inifile] filename
-    "quillo [-fformatfile / -ini / -ini:inifile] filename",
-    //     filename の拡張子で前処理か後処理かの選択を行う。
-    "    filename \x82\xCC\x8Ag\x92\xA3\x8Eq\x82\xC5\x91O\x8F\x88\x97\x9D\x82\xA9\x8C\xE3\x8F\x88\x97\x9D\x82\xA9\x82\xCC\x91I\x91\xF0\x82\xF0\x8Ds\x82\xA4\x81"
-    "B",
-    //     -fformatfile : formatfile の指定で処理を行う。
-    "    -fformatfile : formatfile \x82\xCC\x8Ew\x92\xE8\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x8Ds\x82\xA4\x81"
-    "B",
-    //     -ini         : プログラムディレクトリの quillow.ini の指定で処理を行う
-    "    -ini         : \x83v\x83\x8D\x83O\x83\x89\x83\x80\x83"
-    "f\x83"
-    "B\x83\x8C\x83N\x83g\x83\x8A\x82\xCC quillow.ini \x82\xCC\x8Ew\x92\xE8\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x8Ds\x82\xA4",
-    //     -ini:inifile : inifile の ini ファイルの指定で処理を行う。
-    "    -ini:inifile : inifile \x82\xCC ini \x83t\x83@\x83"
-    "C\x83\x8B\x82\xCC\x8Ew\x92\xE8\x82\xC5\x8F\x88\x97\x9D\x82\xF0\x8Ds\x82\xA4\x81"
-    "B",
-    //
-    "",
-    // 後処理時の埋め込みコマンド解説
-    "\x8C\xE3\x8F\x88\x97\x9D\x8E\x9E\x82\xCC\x96\x84\x82\xDF\x8D\x9E\x82\xDD\x83R\x83}\x83\x93\x83h\x89\xF0\x90\xE0",
-    //     @~num : num 個の引用文字を先頭に付ける。
-    "    @~num : num \x8C\xC2\x82\xCC\x88\xF8\x97p\x95\xB6\x8E\x9A\x82\xF0\x90\xE6\x93\xAA\x82\xC9\x95t\x82\xAF\x82\xE9\x81"
-    "B",
-    //     @i+   : インデントを行う。
-    "    @i+   : \x83"
-    "C\x83\x93\x83"
-    "f\x83\x93\x83g\x82\xF0\x8Ds\x82\xA4\x81"
-    "B",
-    //     @i-   : インデントを戻す。
-    "    @i-   : \x83"
-    "C\x83\x93\x83"
-    "f\x83\x93\x83g\x82\xF0\x96\xDF\x82\xB7\x81"
-    "B",
-    //     @n    : 番号を付ける。
-    "    @n    : \x94\xD4\x8D\x86\x82\xF0\x95t\x82\xAF\x82\xE9\x81"
-    "B",
-    //     @nc   : 番号クリア。
-    "    @nc   : \x94\xD4\x8D\x86\x83N\x83\x8A\x83"
-    "A\x81"
-    "B",
-    //     @nop  : このコマンドではさまれた部分は整形しない。
-    "    @nop  : \x82\xB1\x82\xCC\x83R\x83}\x83\x93\x83h\x82\xC5\x82\xCD\x82\xB3\x82\xDC\x82\xEA\x82\xBD\x95\x94\x95\xAA\x82\xCD\x90\xAE\x8C`\x82\xB5\x82\xC8\x82\xA2\x81"
-    "B",
-    //     @incn(filename) : filename のファイルを無整形でインクルードする。
-    "    @incn(filename) : filename \x82\xCC\x83t\x83@\x83"
-    "C\x83\x8B\x82\xF0\x96\xB3\x90\xAE\x8C`\x82\xC5\x83"
-    "C\x83\x93\x83N\x83\x8B\x81[\x83h\x82\xB7\x82\xE9\x81"
-    "B",
-    //     @incl(filename) : filename のファイルを整形インクルードする。
-    "    @incl(filename) : filename \x82\xCC\x83t\x83@\x83"
-    "C\x83\x8B\x82\xF0\x90\xAE\x8C`\x83"
-    "C\x83\x93\x83N\x83\x8B\x81[\x83h\x82\xB7\x82\xE9\x81"
-    "B",
-    //     @sep  : セパレーター挿入。
-    "    @sep  : \x83Z\x83p\x83\x8C\x81[\x83^\x81[\x91}\x93\xFC\x81"
-    "B",
-    //     @sep([chr],[str],[pos],[cnt])
-    "    @sep([chr],[str],[pos],[cnt])",
-    //         chr : セパレーター文字（半角１文字）
-    "        chr : \x83Z\x83p\x83\x8C\x81[\x83^\x81[\x95\xB6\x8E\x9A\x81i\x94\xBC\x8Ap\x82P\x95\xB6\x8E\x9A\x81j",
-    //         str : セパレーターに埋め込む文字列
-    "        str : \x83Z\x83p\x83\x8C\x81[\x83^\x81[\x82\xC9\x96\x84\x82\xDF\x8D\x9E\x82\xDE\x95\xB6\x8E\x9A\x97\xF1",
-    //         pos : 文字列の場所（C/center, T/top, B/bottm）
-    "        pos : \x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x8F\xEA\x8F\x8A\x81iC/center, T/top, B/bottm\x81j",
-    //         cnt : セパレータ文字数（文字列含む）
-    "        cnt : \x83Z\x83p\x83\x8C\x81[\x83^\x95\xB6\x8E\x9A\x90\x94\x81i\x95\xB6\x8E\x9A\x97\xF1\x8A\xDC\x82\xDE\x81j",
-    //     @setv(sv,val) : sv に val 値を設定、以降その値で整形を行う。
-    "    @setv(sv,val) : sv \x82\xC9 val \x92l\x82\xF0\x90\xDD\x92\xE8\x81"
-    "A\x88\xC8\x8D~\x82\xBB\x82\xCC\x92l\x82\xC5\x90\xAE\x8C`\x82\xF0\x8Ds\x82\xA4\x81"
-    "B",
-    //         sv には以下の変数を指定します。
-    "        sv \x82\xC9\x82\xCD\x88\xC8\x89\xBA\x82\xCC\x95\xCF\x90\x94\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81"
-    "B",
-    //           inds : インデント空白数
-    "          inds : \x83"
-    "C\x83\x93\x83"
-    "f\x83\x93\x83g\x8B\xF3\x94\x92\x90\x94",
-    //           tabs : タブ展開数
-    "          tabs : \x83^\x83u\x93W\x8AJ\x90\x94",
-    //           rp   : 改行開始位置
-    "          rp   : \x89\xFC\x8Ds\x8AJ\x8En\x88\xCA\x92u",
-    //           rpa  : 改行許容＋
-    "          rpa  : \x89\xFC\x8Ds\x8B\x96\x97"
-    "e\x81{",
-    //           rpm  : 改行許容－
-    "          rpm  : \x89\xFC\x8Ds\x8B\x96\x97"
-    "e\x81|",
-    //           refs : 参照文字
-    "          refs : \x8EQ\x8F\xC6\x95\xB6\x8E\x9A",
-    //           rs   : 行頭禁則文字
-    "          rs   : \x8Ds\x93\xAA\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",
-    //           re   : 行末禁則文字
-    "          re   : \x8Ds\x96\x96\x8B\xD6\x91\xA5\x95\xB6\x8E\x9A",
-    //         val には値を設定、もとの設定に戻すときは org を指定する。
-    "        val \x82\xC9\x82\xCD\x92l\x82\xF0\x90\xDD\x92\xE8\x81"
-    "A\x82\xE0\x82\xC6\x82\xCC\x90\xDD\x92\xE8\x82\xC9\x96\xDF\x82\xB7\x82\xC6\x82\xAB\x82\xCD org \x82\xF0\x8Ew\x92\xE8\x82\xB7\x82\xE9\x81"
-    "B",
+// The traditional usage text: its three paragraphs, an empty line between.
+inline constexpr std::array<std::string_view, 3> kUsageText = {
+    N_("quillo.exe (ver 2.04) 概略説明\n"
+       "このプログラムはメールを受け取ったときの返答メールを書くときの前処理および後\n"
+       "処理をするためのものです。\n"),
+    N_("quillo [-fformatfile / -ini / -ini:inifile] filename\n"
+       "    filename の拡張子で前処理か後処理かの選択を行う。\n"
+       "    -fformatfile : formatfile の指定で処理を行う。\n"
+       "    -ini         : プログラムディレクトリの quillow.ini の指定で処理を行う\n"
+       "    -ini:inifile : inifile の ini ファイルの指定で処理を行う。\n"),
+    N_("後処理時の埋め込みコマンド解説\n"
+       "    @~num : num 個の引用文字を先頭に付ける。\n"
+       "    @i+   : インデントを行う。\n"
+       "    @i-   : インデントを戻す。\n"
+       "    @n    : 番号を付ける。\n"
+       "    @nc   : 番号クリア。\n"
+       "    @nop  : このコマンドではさまれた部分は整形しない。\n"
+       "    @incn(filename) : filename のファイルを無整形でインクルードする。\n"
+       "    @incl(filename) : filename のファイルを整形インクルードする。\n"
+       "    @sep  : セパレーター挿入。\n"
+       "    @sep([chr],[str],[pos],[cnt])\n"
+       "        chr : セパレーター文字（半角１文字）\n"
+       "        str : セパレーターに埋め込む文字列\n"
+       "        pos : 文字列の場所（C/center, T/top, B/bottm）\n"
+       "        cnt : セパレータ文字数（文字列含む）\n"
+       "    @setv(sv,val) : sv に val 値を設定、以降その値で整形を行う。\n"
+       "        sv には以下の変数を指定します。\n"
+       "          inds : インデント空白数\n"
+       "          tabs : タブ展開数\n"
+       "          rp   : 改行開始位置\n"
+       "          rpa  : 改行許容＋\n"
+       "          rpm  : 改行許容－\n"
+       "          refs : 参照文字\n"
+       "          rs   : 行頭禁則文字\n"
+       "          re   : 行末禁則文字\n"
+       "        val には値を設定、もとの設定に戻すときは org を指定する。\n"),
 };
 
-// The long options, shown after the usage text by "--help".
-inline constexpr std::array<std::string_view, 19> kLongOptionText = {
-    //
-    "",
-    // 長いオプション（どこに置いてもよい）
-    "\x92\xB7\x82\xA2\x83I\x83v\x83V\x83\x87\x83\x93\x81i\x82\xC7\x82\xB1\x82\xC9\x92u\x82\xA2\x82\xC4\x82\xE0\x82\xE6\x82\xA2\x81j",
-    //     --encoding=名前 : 入力の文字コード（auto, shift_jis, utf-8, iso-2022-jp, euc-jp）
-    "    --encoding=\x96\xBC\x91O : \x93\xFC\x97\xCD\x82\xCC\x95\xB6\x8E\x9A\x83R\x81[\x83h\x81iauto, shift_jis, utf-8, iso-2022-jp, euc-jp\x81j",
-    //     --eol=lf|crlf   : Shift-JIS 以外の出力の改行コード
-    "    --eol=lf|crlf   : Shift-JIS \x88\xC8\x8AO\x82\xCC\x8Fo\x97\xCD\x82\xCC\x89\xFC\x8Ds\x83R\x81[\x83h",
-    //     --ambiguous=narrow|wide : 幅の曖昧な文字の桁数（1 または 2）
-    "    --ambiguous=narrow|wide : \x95\x9D\x82\xCC\x9E"
-    "B\x96\x86\x82\xC8\x95\xB6\x8E\x9A\x82\xCC\x8C\x85\x90\x94\x81i1 \x82\xDC\x82\xBD\x82\xCD 2\x81j",
-    //     --pre [ファイル] : 受領メールを変換して標準出力へ書く（ファイルが - か無ければ標準入力）。
-    "    --pre [\x83t\x83@\x83"
-    "C\x83\x8B] : \x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x82\xF0\x95\xCF\x8A\xB7\x82\xB5\x82\xC4\x95W\x8F\x80\x8Fo\x97\xCD\x82\xD6\x8F\x91\x82\xAD\x81i\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA - \x82\xA9\x96\xB3\x82\xAF\x82\xEA\x82\xCE\x95W\x8F\x80\x93\xFC\x97\xCD\x81j\x81"
-    "B",
-    //     --post [ファイル]: 送付メールを変換して標準出力へ書く。報告は標準エラー出力へ。
-    "    --post [\x83t\x83@\x83"
-    "C\x83\x8B]: \x91\x97\x95t\x83\x81\x81[\x83\x8B\x82\xF0\x95\xCF\x8A\xB7\x82\xB5\x82\xC4\x95W\x8F\x80\x8Fo\x97\xCD\x82\xD6\x8F\x91\x82\xAD\x81"
-    "B\x95\xF1\x8D\x90\x82\xCD\x95W\x8F\x80\x83G\x83\x89\x81[\x8Fo\x97\xCD\x82\xD6\x81"
-    "B",
-    //     --reflow [ファイル]: メールの一部をその場で詰め直す（各行の引用の深さのまま）。
-    "    --reflow [\x83t\x83@\x83"
-    "C\x83\x8B]: \x83\x81\x81[\x83\x8B\x82\xCC\x88\xEA\x95\x94\x82\xF0\x82\xBB\x82\xCC\x8F\xEA\x82\xC5\x8Bl\x82\xDF\x92\xBC\x82\xB7\x81i\x8A"
-    "e\x8Ds\x82\xCC\x88\xF8\x97p\x82\xCC\x90[\x82\xB3\x82\xCC\x82\xDC\x82\xDC\x81j\x81"
-    "B",
-    //     --quote-blanks[=on|off] : 「> > 」の空白も引用記号と数え、各行の前を同じにする。
-    "    --quote-blanks[=on|off] : \x81u> > \x81v\x82\xCC\x8B\xF3\x94\x92\x82\xE0\x88\xF8\x97p\x8BL\x8D\x86\x82\xC6\x90\x94\x82\xA6\x81"
-    "A\x8A"
-    "e\x8Ds\x82\xCC\x91O\x82\xF0\x93\xAF\x82\xB6\x82\xC9\x82\xB7\x82\xE9\x81"
-    "B",
-    //     --join[=on|off]  : 送り手が折り返した行をつないでから詰める。
-    "    --join[=on|off]  : \x91\x97\x82\xE8\x8E\xE8\x82\xAA\x90\xDC\x82\xE8\x95\xD4\x82\xB5\x82\xBD\x8Ds\x82\xF0\x82\xC2\x82\xC8\x82\xA2\x82\xC5\x82\xA9\x82\xE7\x8Bl\x82\xDF\x82\xE9\x81"
-    "B",
-    //     --urls[=on|off]  : URL とメールアドレスを途中で折り返さない。
-    "    --urls[=on|off]  : URL \x82\xC6\x83\x81\x81[\x83\x8B\x83"
-    "A\x83h\x83\x8C\x83X\x82\xF0\x93r\x92\x86\x82\xC5\x90\xDC\x82\xE8\x95\xD4\x82\xB3\x82\xC8\x82\xA2\x81"
-    "B",
-    //     --signature[=on|off] : 署名区切り「-- 」の空白を残す。
-    "    --signature[=on|off] : \x8F\x90\x96\xBC\x8B\xE6\x90\xD8\x82\xE8\x81u-- \x81v\x82\xCC\x8B\xF3\x94\x92\x82\xF0\x8E"
-    "c\x82\xB7\x81"
-    "B",
-    //     --kinsoku=legacy|jlreq : 禁則文字の組（jlreq は JLREQ の分類）。
-    "    --kinsoku=legacy|jlreq : \x8B\xD6\x91\xA5\x95\xB6\x8E\x9A\x82\xCC\x91g\x81ijlreq \x82\xCD JLREQ \x82\xCC\x95\xAA\x97\xDE\x81j\x81"
-    "B",
-    //  --width=N       : 改行する桁（rp）を N にする。
-    "    --width=N       : \x89\xFC\x8Ds\x82\xB7\x82\xE9\x8C\x85\x81irp\x81j\x82\xF0 N \x82\xC9\x82\xB7\x82\xE9\x81"
-    "B",
-    //     （この五つはフィルタでは初めから on、jlreq）
-    "    \x81i\x82\xB1\x82\xCC\x8C\xDC\x82\xC2\x82\xCD\x83t\x83"
-    "B\x83\x8B\x83^\x82\xC5\x82\xCD\x8F\x89\x82\xDF\x82\xA9\x82\xE7 on\x81"
-    "Ajlreq\x81j",
-    //     --strict        : 報告があれば終了コード 204 で終える。
-    "    --strict        : \x95\xF1\x8D\x90\x82\xAA\x82\xA0\x82\xEA\x82\xCE\x8FI\x97\xB9\x83R\x81[\x83h 204 \x82\xC5\x8FI\x82\xA6\x82\xE9\x81"
-    "B",
-    //     --help          : この説明を表示する。
-    "    --help          : \x82\xB1\x82\xCC\x90\xE0\x96\xBE\x82\xF0\x95\\\x8E\xA6\x82\xB7\x82\xE9\x81"
-    "B",
-    //     --version       : 版を表示する。
-    "    --version       : \x94\xC5\x82\xF0\x95\\\x8E\xA6\x82\xB7\x82\xE9\x81"
-    "B",
-    //     --              : ここでオプションを終える。
-    "    --              : \x82\xB1\x82\xB1\x82\xC5\x83I\x83v\x83V\x83\x87\x83\x93\x82\xF0\x8FI\x82\xA6\x82\xE9\x81"
-    "B",
+// "--help": its paragraphs in turn; the last names the version (%s).
+inline constexpr std::array<std::string_view, 8> kHelpText = {
+    // TRANSLATORS: the synopsis; keep the option names and "-" as they are.
+    N_("使い方: quillo [オプション]... ファイル\n"
+       "  または: quillo [オプション]... --pre|--post|--reflow [ファイル|-]\n"),
+    N_("日本語メールの返信を、禁則処理をして整形します。拡張子が .txt のファイル\n"
+       "（受け取ったメール）からは返信テキスト .out を、.mpp のファイル（書き終えた\n"
+       "返信テキスト）からは送信するメール .txt とエラーログ .err を作ります。\n"
+       "フィルタ（--pre、--post、--reflow）は、指定したファイル（- か省略のときは\n"
+       "標準入力）を読み、結果を標準出力に書きます。\n"),
+    N_("\n"
+       "設定ファイル（ファイル名の前にどれか一つ）:\n"
+       "  -fファイル      書式ファイル（キーは日本語）を読む\n"
+       "  -ini            プログラムのディレクトリか ~/.config/quillo/ の quillow.ini\n"
+       "                    を読む\n"
+       "  -ini:ファイル   ini ファイルを読む（名前にドットが無ければ .INI を足す）\n"),
+    N_("\n"
+       "フィルタ:\n"
+       "      --pre                    受け取ったメールを前処理して標準出力に書く\n"
+       "      --post                   返信テキストを後処理して標準出力に書く\n"
+       "      --reflow                 メールの一部を、各行の引用の深さを保ったまま\n"
+       "                                 詰め直す（エディタから使う）\n"),
+    N_("\n"
+       "整形の設定（--quote-blanks から --kinsoku までの五つは、ファイルの処理では\n"
+       "off、フィルタでは on と jlreq が既定）:\n"
+       "      --width=N                N 桁で折り返す（設定の rp と同じ）\n"
+       "      --quote-blanks[=on|off]  引用記号の後ろの空白一つも引用記号として数える\n"
+       "      --join[=on|off]          送り手が折り返した行をつないでから詰める\n"
+       "      --urls[=on|off]          URL とメールアドレスを途中で折り返さない\n"
+       "      --signature[=on|off]     署名区切り「-- 」の空白を残す\n"
+       "      --kinsoku=legacy|jlreq   禁則文字の組（従来の組か、JLREQ の分類）\n"
+       "      --encoding=名前          入力の文字コード（auto、shift_jis、utf-8、\n"
+       "                                 iso-2022-jp、euc-jp）\n"
+       "      --eol=lf|crlf            Shift-JIS 以外で書く出力の改行コード\n"
+       "      --ambiguous=narrow|wide  幅が曖昧な文字の桁数（1 か 2）\n"
+       "      --strict                 何か報告したときは終了コード 204 で終わる\n"),
+    N_("\n"
+       "      --help                   この使い方を表示して終わる\n"
+       "      --version                バージョンを表示して終わる\n"
+       "      --                       オプションの終わり（後ろはすべてファイル名）\n"
+       "\n"
+       "-h、-H、/h、/H、?、-?、/? を付けるか、何も付けずに起動すると、従来の使い方\n"
+       "（指示の一覧つき）を表示します。\n"),
+    N_("\n"
+       "終了コード: 0 正常終了、1 パラメータかオプションの誤り、2 拡張子の重複、\n"
+       "3 ファイルが開けない、4 拡張子で処理が決まらない、203 メモリ不足、\n"
+       "204 --strict のもとで報告あり。読み書きに失敗したときはその errno の値\n"
+       "（1 から 4 は 5）。\n"),
+    // TRANSLATORS: %s is the version.
+    N_("\n"
+       "quillo %s。詳しくはマニュアルページ quillo(1) を参照してください。\n"),
 };
 
 }  // namespace quillo::driver

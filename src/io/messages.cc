@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -21,10 +22,76 @@ void cap(std::string& s, std::size_t capacity, bool utf8) {
   s.resize(at);
 }
 
+// Calls `literal` with each stretch of the translated format between its
+// directives and `argument` with the number of each "%s" in turn.
+template <typename Literal, typename Argument>
+void expand(std::string_view format, Literal literal, Argument argument) {
+  std::size_t next = 0;
+  std::size_t start = 0;
+  for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', start)) {
+    literal(format.substr(start, at - start));
+    std::string_view directive = format.substr(at, 2);
+    if (directive == "%s") argument(next++);
+    if (directive == "%%") literal("%");
+    start = at + directive.size();
+  }
+  literal(format.substr(start));
+}
+
+// The out-of-memory message, ready in either encoding.
+struct Prepared {
+  char text[64];
+  std::size_t size;
+};
+Prepared outOfMemorySjis{"quillo: out of memory", 21};
+Prepared outOfMemoryUtf8{"quillo: out of memory", 21};
+
+void prepare(Prepared& p, std::string_view text) {
+  if (text.size() >= sizeof p.text) return;
+  std::memcpy(p.text, text.data(), text.size());
+  p.size = text.size();
+}
+
 }  // namespace
 
+std::string messageText(const platform::Console& console, std::string_view msgid,
+                        std::initializer_list<Arg> args) {
+  bool utf8 = platform::utf8Messages(console);
+  std::string out;
+  expand(
+      platform::translated(msgid), [&](std::string_view s) { out += utf8 ? std::string(s) : inShiftJis(s); },
+      [&](std::size_t n) {
+        if (n >= args.size()) return;
+        const Arg& a = args.begin()[n];
+        if (a.dos) {
+          out += utf8 ? platform::dosToHost(a.bytes) : std::string(a.bytes);
+        } else {
+          out += utf8 ? std::string(a.bytes) : platform::hostToDos(a.bytes);
+        }
+      });
+  return out;
+}
+
+std::string localized(std::string_view msgid, std::initializer_list<std::string_view> args) {
+  std::string out;
+  expand(
+      platform::translated(msgid), [&](std::string_view s) { out += s; },
+      [&](std::size_t n) {
+        if (n < args.size()) out += args.begin()[n];
+      });
+  return out;
+}
+
+void say(const platform::Console& console, std::string_view msgid, std::initializer_list<Arg> args) {
+  std::string text = messageText(console, msgid, args);
+  if (platform::utf8Messages(console)) return printUtf8Message(console, text);
+  printMessage(console, text);
+}
+
 void printMessage(const platform::Console& console, std::string_view text) {
-  if (console.messagesUtf8) return printUtf8Message(console, messageInUtf8(text.substr(0, kMessageCapacity)));
+  if (platform::utf8Messages(console)) {
+    return printUtf8Message(console, messageInUtf8(text.substr(0, kMessageCapacity)));
+  }
   std::string bytes(text.substr(0, kMessageCapacity));
   bytes.append(platform::messageEnd(console));
   bytes.resize(std::min(bytes.size(), kMessageCapacity));
@@ -36,9 +103,32 @@ void printUtf8Message(const platform::Console& console, std::string_view text) {
   cap(bytes, kMessageCapacity, true);
   bytes.append(platform::messageEnd(console));
   cap(bytes, kMessageCapacity, true);
-  platform::Console raw = console;
-  raw.errUtf8 = false;  // nothing to convert
-  platform::writeError(raw, bytes);
+  platform::writeError(console, bytes);
+}
+
+void printText(const platform::Console& console, std::string_view text) {
+  if (console.localeUtf8) return platform::writeOutput(console, text);
+  std::string out;
+  for (char c : inShiftJis(text)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  platform::writeOutput(console, out);
+}
+
+void prepareOutOfMemory() {
+  std::string_view text = platform::translated(kOutOfMemory);
+  prepare(outOfMemoryUtf8, text);
+  prepare(outOfMemorySjis, inShiftJis(text));
+}
+
+void printOutOfMemory(const platform::Console& console) noexcept {
+  const Prepared& p = platform::utf8Messages(console) ? outOfMemoryUtf8 : outOfMemorySjis;
+  std::string_view end = platform::messageEnd(console);
+  char line[sizeof p.text + 2];
+  std::memcpy(line, p.text, p.size);
+  std::memcpy(line + p.size, end.data(), end.size());
+  platform::writeError(console, std::string_view(line, p.size + end.size()));
 }
 
 std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
@@ -62,16 +152,14 @@ void printFilterReport(const platform::Console& console, std::string_view file, 
   line += ':';
   line += std::to_string(inputLine);
   line += ": warning: ";
-  line += console.messagesUtf8 ? messageInUtf8(message) : std::string(message);
+  line += platform::utf8Messages(console) ? std::string(message) : inShiftJis(message);
   if (outputLine >= 0) {
     line += " (output line ";
     line += std::to_string(outputLine);
     line += ')';
   }
   line += '\n';
-  platform::Console raw = console;
-  raw.errUtf8 = false;  // in its encoding already
-  platform::writeError(raw, line);
+  platform::writeError(console, line);
 }
 
 std::string messageInUtf8(std::string_view text) {
@@ -83,6 +171,16 @@ std::string messageInUtf8(std::string_view text) {
   std::string utf8 = platform::dosToHost(text);
   if (converted.size() < 64) converted.emplace(text, utf8);
   return utf8;
+}
+
+std::string inShiftJis(std::string_view utf8) {
+  if (platform::isAscii(utf8)) return std::string(utf8);
+  static std::unordered_map<std::string, std::string> converted;  // as in messageInUtf8
+  auto found = converted.find(std::string(utf8));
+  if (found != converted.end()) return found->second;
+  std::string sjis = platform::utf8ToSjis(utf8).value_or(std::string(utf8));
+  if (converted.size() < 64) converted.emplace(utf8, sjis);
+  return sjis;
 }
 
 std::string characterName(std::string_view bytes) {

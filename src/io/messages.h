@@ -1,34 +1,68 @@
-// Console messages: each is its Shift-JIS bytes followed by LF and CR, at
-// most 255 bytes in all, written to standard error in one write. The
-// messages of start-up, configuration and file opening are listed here as
-// their Shift-JIS bytes, the readable text above each.
+// Console messages. Each message of the program is its Japanese text, the
+// catalogs' msgid (N_), shown in the locale's language and written in one
+// write to standard error in the console's encoding (console.h): Shift-JIS
+// followed by LF and CR, as always, or UTF-8; at most 255 bytes in all.
+// The messages every layer reports are listed here; the program's
+// traditional texts keep their words, and so their bytes in Shift-JIS.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/language.h"
 
 namespace quillo::io {
 
 // A message, and a report line of post-processing, keep at most this many bytes.
 inline constexpr std::size_t kMessageCapacity = 255;
 
-// Writes a message given in Shift-JIS; in UTF-8 when console.messagesUtf8.
+// A part of a message that is not translated: a name, a system's reason.
+struct Arg {
+  std::string_view bytes;
+  bool dos = false;  // in the program's DOS form (Shift-JIS); else the host's (UTF-8 where valid)
+};
+inline Arg dosArg(std::string_view bytes) { return {bytes, true}; }
+
+// The message `msgid` in the locale's language, each "%s" replaced by the
+// next argument, in the console's encoding for messages; no line end.
+std::string messageText(const platform::Console& console, std::string_view msgid,
+                        std::initializer_list<Arg> args = {});
+// The same in UTF-8, its arguments given in UTF-8: a report's text.
+std::string localized(std::string_view msgid, std::initializer_list<std::string_view> args = {});
+// Writes the message with its line end.
+void say(const platform::Console& console, std::string_view msgid, std::initializer_list<Arg> args = {});
+
+// Writes text given in Shift-JIS (a report line); in UTF-8 when the
+// console's messages are.
 void printMessage(const platform::Console& console, std::string_view text);
 // Writes a message that is UTF-8 already, as it is.
 void printUtf8Message(const platform::Console& console, std::string_view text);
 
+// Writes lines of UTF-8 text, each ending in LF (the usage text, --help),
+// to standard output in the locale's encoding: as they are in a UTF-8
+// locale, else in Shift-JIS, each line ending in CR LF, as always.
+void printText(const platform::Console& console, std::string_view text);
+
+// Running out of memory is said without allocating: the message is made
+// ready (translated, in both encodings) when a session is set up.
+void prepareOutOfMemory();
+void printOutOfMemory(const platform::Console& console) noexcept;
+
 // A filter's report, as editors read it: "FILE:LINE: warning: MESSAGE",
 // then " (output line N)" when outputLine is 0 or more, and LF. FILE is
-// given in the host's bytes, MESSAGE in Shift-JIS; it is written in UTF-8
-// when console.messagesUtf8.
+// given in the host's bytes, MESSAGE in UTF-8, in the locale's language;
+// "warning:" and "(output line N)" stay as they are, for the editor files
+// read them.
 void printFilterReport(const platform::Console& console, std::string_view file, std::int64_t inputLine,
                        std::string_view message, std::int64_t outputLine);
 
 // A message's Shift-JIS text in UTF-8 (unchanged where it does not convert).
 std::string messageInUtf8(std::string_view text);
+// UTF-8 text in Shift-JIS (unchanged where it does not convert).
+std::string inShiftJis(std::string_view utf8);
 
 // A report line: name, a blank, the line number right-aligned in 5, " : ",
 // the message, and " output = N" when outputLine is 0 or more; at most
@@ -36,55 +70,37 @@ std::string messageInUtf8(std::string_view text);
 std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
                        std::int64_t outputLine, bool utf8);
 
-// "起動パラメータが多すぎます。"
-inline constexpr std::string_view kTooManyParameters =
-    "\x8BN\x93\xAE\x83p\x83\x89\x83\x81\x81[\x83^\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
-    "B";
-// "起動パラメータが少なすぎます。"
-inline constexpr std::string_view kTooFewParameters =
-    "\x8BN\x93\xAE\x83p\x83\x89\x83\x81\x81[\x83^\x82\xAA\x8F\xAD\x82\xC8\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
-    "B";
-// "拡張子が受領メールでも送付メールでもありません。"
-inline constexpr std::string_view kNoModeForExtension =
-    "\x8Ag\x92\xA3\x8Eq\x82\xAA\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x82\xC5\x82\xE0\x91\x97\x95t\x83\x81\x81[\x83\x8B\x82\xC5\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B";
-// "ファイルが読み込みで開けませんでした。"
-inline constexpr std::string_view kCannotOpenForReading =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC5\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81"
-    "B";
-// "ファイルが書き込みで開けませんでした。"
-inline constexpr std::string_view kCannotOpenForWriting =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC5\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81"
-    "B";
-// "「受領メール変換前拡張子」と「受領メール変換後拡張子」の指定が同一です。"
-inline constexpr std::string_view kClashPri =
-    "\x81u\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq\x81v\x82\xC6\x81u\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq\x81v\x82\xCC\x8Ew\x92\xE8\x82\xAA\x93\xAF\x88\xEA\x82\xC5\x82\xB7\x81"
-    "B";
-// "「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。"
-inline constexpr std::string_view kClashPost =
-    "\x81u\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq\x81v\x82\xC6\x81u\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x8C\xE3\x8Ag\x92\xA3\x8Eq\x81v\x82\xCC\x8Ew\x92\xE8\x82\xAA\x93\xAF\x88\xEA\x82\xC5\x82\xB7\x81"
-    "B";
-// "「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。"
-inline constexpr std::string_view kClashIn =
-    "\x81u\x8E\xF3\x97\xCC\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq\x81v\x82\xC6\x81u\x91\x97\x95t\x83\x81\x81[\x83\x8B\x95\xCF\x8A\xB7\x91O\x8Ag\x92\xA3\x8Eq\x81v\x82\xCC\x8Ew\x92\xE8\x82\xAA\x93\xAF\x88\xEA\x82\xC5\x82\xB7\x81"
-    "B";
-// "どちらかの指定を変更してください。"
-inline constexpr std::string_view kClashClose =
-    "\x82\xC7\x82\xBF\x82\xE7\x82\xA9\x82\xCC\x8Ew\x92\xE8\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
-    "B";
-// "文字コードとして正しくないバイトがあります"
-inline constexpr std::string_view kInvalidInputBytes =
-    "\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC6\x82\xB5\x82\xC4\x90\xB3\x82\xB5\x82\xAD\x82\xC8\x82\xA2\x83o\x83"
-    "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
-// "出力の文字コードにない文字を〓にしました"
-inline constexpr std::string_view kUnencodable =
-    "\x8Fo\x97\xCD\x82\xCC\x95\xB6\x8E\x9A\x83R\x81[\x83h\x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xF0\x81\xAC\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // How a report names the character that begins `bytes` (UTF-8): " U+2460",
 // or " 0xE6" for a byte that begins none.
 std::string characterName(std::string_view bytes);
-// The one message of start-up that is the program's own, not Shift-JIS.
-inline constexpr std::string_view kNoWorkingDirectory = "quillo: cannot determine the working directory: ";
+
+// The traditional texts of start-up, configuration and file opening.
+inline constexpr std::string_view kTooManyParameters = N_("起動パラメータが多すぎます。");
+inline constexpr std::string_view kTooFewParameters = N_("起動パラメータが少なすぎます。");
+inline constexpr std::string_view kNoModeForExtension =
+    N_("拡張子が受領メールでも送付メールでもありません。");
+// TRANSLATORS: %s is the file's name in DOS form (C:\HOME\ME\REPLY.MPP).
+inline constexpr std::string_view kCannotOpenForReading = N_("ファイルが読み込みで開けませんでした。%s");
+// TRANSLATORS: %s is the file's name in DOS form (C:\HOME\ME\REPLY.TXT).
+inline constexpr std::string_view kCannotOpenForWriting = N_("ファイルが書き込みで開けませんでした。%s");
+inline constexpr std::string_view kClashPri =
+    N_("「受領メール変換前拡張子」と「受領メール変換後拡張子」の指定が同一です。");
+inline constexpr std::string_view kClashPost =
+    N_("「送付メール変換前拡張子」と「送付メール変換後拡張子」の指定が同一です。");
+inline constexpr std::string_view kClashIn =
+    N_("「受領メール変換前拡張子」と「送付メール変換前拡張子」の指定が同一です。");
+inline constexpr std::string_view kClashClose = N_("どちらかの指定を変更してください。");
+
+// Reports of both modes; a report names the character after these.
+inline constexpr std::string_view kInvalidInputBytes = N_("文字コードとして正しくないバイトがあります");
+inline constexpr std::string_view kUnencodable = N_("出力の文字コードにない文字を〓にしました");
+
+// The later messages, each in the form of the tools it runs among.
+// TRANSLATORS: %s is the system's reason.
+inline constexpr std::string_view kNoWorkingDirectory = N_("quillo: 作業ディレクトリがわかりません: %s");
+// TRANSLATORS: %s is the name of the configuration file as given.
+inline constexpr std::string_view kNoConfigurationFile =
+    N_("quillo: %s: 設定ファイルがありません。組み込みの設定を使います");
+inline constexpr std::string_view kOutOfMemory = N_("quillo: メモリが足りません");
 
 }  // namespace quillo::io

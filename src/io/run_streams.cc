@@ -24,7 +24,7 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
   }
   auto opened = platform::openStandardStream(session.console.inFd, "<stdin>");
   if (!opened) {
-    printMessage(session.console, std::string(kCannotOpenForReading) + "<stdin>");
+    say(session.console, kCannotOpenForReading, {{"<stdin>"}});
     return false;
   }
   file = TextReader{};
@@ -48,7 +48,7 @@ bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
       id && platform::isRegularFile(*opened) &&
       std::find(session.readFiles.begin(), session.readFiles.end(), *id) != session.readFiles.end();
   if (!opened || ownInput) {
-    printMessage(session.console, std::string(kCannotOpenForWriting) + "<stdout>");
+    say(session.console, kCannotOpenForWriting, {{"<stdout>"}});
     return false;
   }
   file = TextWriter{};

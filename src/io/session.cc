@@ -41,6 +41,7 @@ bool sameDosName(std::string_view a, std::string_view b) {
 }  // namespace
 
 Session makeSession(const platform::Console& console, std::string workingDirectory) {
+  prepareOutOfMemory();
   Session session;
   session.console = console;
   if (workingDirectory.empty()) {
@@ -55,7 +56,7 @@ Session makeSession(const platform::Console& console, std::string workingDirecto
 bool openForRead(Session& session, TextReader& file, const std::string& dosName,
                  const std::string& hostPath) {
   if (openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory)) return true;
-  printMessage(session.console, std::string(kCannotOpenForReading) + dosName);
+  say(session.console, kCannotOpenForReading, {dosArg(dosName)});
   return false;
 }
 
@@ -81,7 +82,7 @@ bool openForWrite(Session& session, TextWriter& file, const std::string& dosName
   std::optional<platform::HostFile> created;
   if (!clash) created = platform::createReplacement(hostPath, dosName);
   if (!created) {
-    printMessage(session.console, std::string(kCannotOpenForWriting) + dosName);
+    say(session.console, kCannotOpenForWriting, {dosArg(dosName)});
     return false;
   }
   file = TextWriter{};

@@ -1,7 +1,6 @@
 // The console: standard output (usage text, a filter's result), standard
-// error (messages) and standard input (a filter's text).
-// Bytes are Shift-JIS; a terminal whose locale is UTF-8 is shown them
-// converted, anything else (files, pipes) gets them unchanged.
+// error (messages) and standard input (a filter's text). Bytes go out as
+// they are given: io puts messages into the encoding the console asks for.
 #pragma once
 
 #include <string_view>
@@ -12,21 +11,27 @@ struct Console {
   int inFd = 0;  // a filter's input
   int outFd = 1;
   int errFd = 2;
-  bool outUtf8 = false;
-  bool errUtf8 = false;
-  bool localeUtf8 = false;      // the locale's encoding is UTF-8 (a terminal or not)
+  // The locale's encoding is UTF-8: messages and the usage text go out in
+  // UTF-8, each line ending in LF, to terminals, pipes and files alike.
+  bool localeUtf8 = false;
   bool localeShiftJis = false;  // the locale's encoding is Shift-JIS
-  // A run whose text is not Shift-JIS shows its messages in UTF-8 wherever
-  // they go.
+  // A run whose text is not Shift-JIS, and a filter outside a Shift-JIS
+  // locale, show their messages in UTF-8 wherever they go.
   bool messagesUtf8 = false;
   // Messages end in LF alone, as the tools that read a filter's standard
-  // error expect; else in LF CR.
+  // error expect; else in LF CR, as they always did.
   bool unixLines = false;
 };
 
-inline std::string_view messageEnd(const Console& console) { return console.unixLines ? "\n" : "\n\r"; }
+// Messages are written in UTF-8; else in Shift-JIS, the traditional bytes.
+inline bool utf8Messages(const Console& console) { return console.localeUtf8 || console.messagesUtf8; }
 
-// The process's own console, conversion decided from isatty and the locale.
+inline std::string_view messageEnd(const Console& console) {
+  return console.unixLines || console.localeUtf8 ? "\n" : "\n\r";
+}
+
+// The process's own console, from the locale, which this sets up
+// (language.h).
 Console processConsole();
 
 // One write of `bytes` to standard error; its outcome is not looked at.

@@ -14,7 +14,10 @@
 
 namespace quillo::postprocess {
 
-// Reports with the current input name and inputLine; -1: no output line.
-void logProblem(PostRun& run, std::string_view message, std::int64_t outputLine = -1);
+// Reports the message `msgid` (messages.h) with the current input name and
+// inputLine; -1: no output line.
+void logProblem(PostRun& run, std::string_view msgid, std::int64_t outputLine = -1);
+// The same for a text in the locale's language already, in UTF-8.
+void logReport(PostRun& run, std::string_view text, std::int64_t outputLine = -1);
 
 }  // namespace quillo::postprocess

@@ -1,68 +1,29 @@
-// The messages that post-processing reports through logProblem, as their
-// Shift-JIS bytes.
+// The messages that post-processing reports through logProblem: the
+// program's traditional texts, each the catalogs' msgid.
 #pragma once
 
 #include <string_view>
 
+#include "io/messages.h"
+
 namespace quillo::postprocess {
 
-// "引用記号と番号は併用できません"
-inline constexpr std::string_view kQuoteAndNumber =
-    "\x88\xF8\x97p\x8BL\x8D\x86\x82\xC6\x94\xD4\x8D\x86\x82\xCD\x95\xB9\x97p\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
-// "行長が許容範囲を超えました"
-inline constexpr std::string_view kLineTooLong =
-    "\x8Ds\x92\xB7\x82\xAA\x8B\x96\x97"
-    "e\x94\xCD\x88\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB5\x82\xBD";
-// "(warning) 改行が許容範囲より短いです"
-inline constexpr std::string_view kLineTooShort =
-    "(warning) \x89\xFC\x8Ds\x82\xAA\x8B\x96\x97"
-    "e\x94\xCD\x88\xCD\x82\xE6\x82\xE8\x92Z\x82\xA2\x82\xC5\x82\xB7";
-// "@sep の第一引数は半角１文字です"
-inline constexpr std::string_view kSepFirstArg =
-    "@sep \x82\xCC\x91\xE6\x88\xEA\x88\xF8\x90\x94\x82\xCD\x94\xBC\x8Ap\x82P\x95\xB6\x8E\x9A\x82\xC5\x82\xB7";
-// "@sep の第３引数は半角で c,t,b のどれかです"
-inline constexpr std::string_view kSepThirdArg =
-    "@sep \x82\xCC\x91\xE6\x82R\x88\xF8\x90\x94\x82\xCD\x94\xBC\x8Ap\x82\xC5 c,t,b \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xC5\x82\xB7";
-// "@sep の第４引数は数値です"
-inline constexpr std::string_view kSepFourthArg =
-    "@sep \x82\xCC\x91\xE6\x82S\x88\xF8\x90\x94\x82\xCD\x90\x94\x92l\x82\xC5\x82\xB7";
-// "@sep の引数は最大４個です"
-inline constexpr std::string_view kSepTooManyArgs =
-    "@sep \x82\xCC\x88\xF8\x90\x94\x82\xCD\x8D\xC5\x91\xE5\x82S\x8C\xC2\x82\xC5\x82\xB7";
-// "@incn の入力ファイルがありません"
-inline constexpr std::string_view kIncnMissing =
-    "@incn \x82\xCC\x93\xFC\x97\xCD\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// "@incl の入力ファイルがありません"
-inline constexpr std::string_view kInclMissing =
-    "@incl \x82\xCC\x93\xFC\x97\xCD\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// "@incl は多重インクルードはサポートしていません"
-inline constexpr std::string_view kInclNested =
-    "@incl \x82\xCD\x91\xBD\x8F"
-    "d\x83"
-    "C\x83\x93\x83N\x83\x8B\x81[\x83h\x82\xCD\x83T\x83|\x81[\x83g\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1";
-// "@setv の引数が２個ではありません"
-inline constexpr std::string_view kSetvArgCount =
-    "@setv \x82\xCC\x88\xF8\x90\x94\x82\xAA\x82Q\x8C\xC2\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// "@setv の第１引数がおかしいです"
-inline constexpr std::string_view kSetvBadName =
-    "@setv \x82\xCC\x91\xE6\x82P\x88\xF8\x90\x94\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2\x82\xC5\x82\xB7";
-// "@setv(inds,**) の ** は数値指定です"
-inline constexpr std::string_view kSetvInds =
-    "@setv(inds,**) \x82\xCC ** \x82\xCD\x90\x94\x92l\x8Ew\x92\xE8\x82\xC5\x82\xB7";
-// "@setv(tabs,**) の ** は数値指定です"
-inline constexpr std::string_view kSetvTabs =
-    "@setv(tabs,**) \x82\xCC ** \x82\xCD\x90\x94\x92l\x8Ew\x92\xE8\x82\xC5\x82\xB7";
-// "@setv(rp1,**) の ** は数値指定です"
-inline constexpr std::string_view kSetvRp =
-    "@setv(rp1,**) \x82\xCC ** \x82\xCD\x90\x94\x92l\x8Ew\x92\xE8\x82\xC5\x82\xB7";
-// "@setv(rp2,**) の ** は数値指定です"
-inline constexpr std::string_view kSetvRpTolerance =
-    "@setv(rp2,**) \x82\xCC ** \x82\xCD\x90\x94\x92l\x8Ew\x92\xE8\x82\xC5\x82\xB7";
-// "@nop のままファイルが終了しています"
-inline constexpr std::string_view kNopUnterminated =
-    "@nop \x82\xCC\x82\xDC\x82\xDC\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x8FI\x97\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+inline constexpr std::string_view kQuoteAndNumber = N_("引用記号と番号は併用できません");
+inline constexpr std::string_view kLineTooLong = N_("行長が許容範囲を超えました");
+inline constexpr std::string_view kLineTooShort = N_("(warning) 改行が許容範囲より短いです");
+inline constexpr std::string_view kSepFirstArg = N_("@sep の第一引数は半角１文字です");
+inline constexpr std::string_view kSepThirdArg = N_("@sep の第３引数は半角で c,t,b のどれかです");
+inline constexpr std::string_view kSepFourthArg = N_("@sep の第４引数は数値です");
+inline constexpr std::string_view kSepTooManyArgs = N_("@sep の引数は最大４個です");
+inline constexpr std::string_view kIncnMissing = N_("@incn の入力ファイルがありません");
+inline constexpr std::string_view kInclMissing = N_("@incl の入力ファイルがありません");
+inline constexpr std::string_view kInclNested = N_("@incl は多重インクルードはサポートしていません");
+inline constexpr std::string_view kSetvArgCount = N_("@setv の引数が２個ではありません");
+inline constexpr std::string_view kSetvBadName = N_("@setv の第１引数がおかしいです");
+inline constexpr std::string_view kSetvInds = N_("@setv(inds,**) の ** は数値指定です");
+inline constexpr std::string_view kSetvTabs = N_("@setv(tabs,**) の ** は数値指定です");
+inline constexpr std::string_view kSetvRp = N_("@setv(rp1,**) の ** は数値指定です");
+inline constexpr std::string_view kSetvRpTolerance = N_("@setv(rp2,**) の ** は数値指定です");
+inline constexpr std::string_view kNopUnterminated = N_("@nop のままファイルが終了しています");
 
 }  // namespace quillo::postprocess

@@ -8,7 +8,7 @@ namespace quillo::postprocess {
 
 void reportUnencodable(PostRun& run) {
   for (const std::string& c : run.output.unencodable) {
-    logProblem(run, std::string(io::kUnencodable) + io::characterName(c), run.state.outputLines);
+    logReport(run, io::localized(io::kUnencodable) + io::characterName(c), run.state.outputLines);
   }
   run.output.unencodable.clear();
 }
@@ -33,7 +33,7 @@ std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& 
   for (std::size_t at = file.validUtf8 ? line.size() : 0; at < line.size();) {
     text::CodePoint cp = text::decodeUtf8(line, at);
     if (!cp.valid) {
-      logProblem(run, std::string(io::kInvalidInputBytes) + io::characterName(line.substr(at)));
+      logReport(run, io::localized(io::kInvalidInputBytes) + io::characterName(line.substr(at)));
       return line;
     }
     at += cp.length;

@@ -228,11 +228,12 @@ struct Preprocessor::State {
   void reportUnencodable(std::int64_t at) {
     for (const std::string& c : out.unencodable) {
       ++session.reports;
-      std::string message = std::string(io::kUnencodable) + io::characterName(c);
+      std::string message = io::localized(io::kUnencodable) + io::characterName(c);
       if (files.filter) {
         io::printFilterReport(session.console, files.reportName, at, message, -1);
       } else {
-        io::printMessage(session.console, io::reportLine(files.input.fileName, at, message, -1, false));
+        io::printMessage(session.console,
+                         io::reportLine(files.input.fileName, at, io::inShiftJis(message), -1, false));
       }
     }
     out.unencodable.clear();
@@ -241,11 +242,12 @@ struct Preprocessor::State {
   void reportBadBytes(std::int64_t at) {
     // Kept as they are; said once for the line.
     ++session.reports;
+    std::string message = io::localized(io::kInvalidInputBytes);
     if (files.filter) {
-      io::printFilterReport(session.console, files.reportName, at, io::kInvalidInputBytes, -1);
+      io::printFilterReport(session.console, files.reportName, at, message, -1);
     } else {
       io::printMessage(session.console,
-                       io::reportLine(files.input.fileName, at, io::kInvalidInputBytes, -1, false));
+                       io::reportLine(files.input.fileName, at, io::inShiftJis(message), -1, false));
     }
   }
 

@@ -94,7 +94,7 @@ TEST(StartUp, UnknownWorkingDirectoryEndsWithThree) {
   p.session.workingDirectoryError = ENAMETOOLONG;
   EXPECT_EQ(runProgram(p), 3);
   EXPECT_EQ(testing::contentsOf(err),
-            "quillo: cannot determine the working directory: File name too long\n\r");
+            sj("quillo: 作業ディレクトリがわかりません: ") + "File name too long\n\r");
   std::fclose(err);
 }
 

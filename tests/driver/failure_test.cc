@@ -172,16 +172,17 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
     int error;
     const char* name;
     int code;
+    const char* said;  // after the file's name
   };
-  const Kind kinds[] = {{FaultOp::Read, EIO, "read", EIO},
-                        {FaultOp::Write, ENOSPC, "write", ENOSPC},
-                        {FaultOp::Close, EIO, "close", EIO},
-                        {FaultOp::Delete, EACCES, "delete", EACCES},
-                        {FaultOp::Create, EACCES, "create", 3},
-                        {FaultOp::Link, EMLINK, "link", EMLINK},
-                        {FaultOp::Rename, EXDEV, "rename", EXDEV},
+  const Kind kinds[] = {{FaultOp::Read, EIO, "read", EIO, " を読み込めません: "},
+                        {FaultOp::Write, ENOSPC, "write", ENOSPC, " に書き込めません: "},
+                        {FaultOp::Close, EIO, "close", EIO, " を閉じられません: "},
+                        {FaultOp::Delete, EACCES, "delete", EACCES, " を削除できません: "},
+                        {FaultOp::Create, EACCES, "create", 3, ""},
+                        {FaultOp::Link, EMLINK, "link", EMLINK, " をリンクできません: "},
+                        {FaultOp::Rename, EXDEV, "rename", EXDEV, " の名前を変えられません: "},
                         // errno 1 to 4 would read as the program's own codes.
-                        {FaultOp::Write, EPERM, "write", EIO}};
+                        {FaultOp::Write, EPERM, "write", EIO, " に書き込めません: "}};
   for (bool named : {false, true}) {
     platform::forceNamedTemporaries() = named;
     for (const Scenario& s : scenarios()) {
@@ -209,9 +210,9 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
             EXPECT_EQ(lines.back().rfind(testing::sj("ファイルが書き込みで開けませんでした。"), 0), 0u)
                 << what;
           } else {
-            EXPECT_EQ(lines.back().rfind(std::string("quillo: cannot ") + k.name + " ", 0), 0u)
+            EXPECT_EQ(lines.back().rfind("quillo: C:", 0), 0u) << what << o.err;
+            EXPECT_NE(lines.back().find(testing::sj(k.said) + std::strerror(k.error)), std::string::npos)
                 << what << o.err;
-            EXPECT_NE(lines.back().find(std::strerror(k.error)), std::string::npos) << what;
             for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
               EXPECT_EQ(lines[i].find("quillo: "), std::string::npos) << what << ": a second report";
             }
@@ -289,7 +290,7 @@ TEST(Failures, EveryAllocationFailureEndsWith203) {
       EXPECT_EQ(o.code, 203) << what;
       std::vector<std::string> lines = messageLines(o.err);
       ASSERT_FALSE(lines.empty()) << what;
-      EXPECT_EQ(lines.back(), "quillo: out of memory") << what;
+      EXPECT_EQ(lines.back(), testing::sj("quillo: メモリが足りません")) << what;
       ASSERT_LT(nth, 100000) << what;
     }
     EXPECT_GT(failed, 10) << s.name;
@@ -320,7 +321,7 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 203);
-  EXPECT_EQ(testing::contentsOf(err), "quillo: out of memory\n\r");
+  EXPECT_EQ(testing::contentsOf(err), testing::sj("quillo: メモリが足りません") + "\n\r");
   std::fclose(err);
 }
 #endif

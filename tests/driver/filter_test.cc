@@ -144,9 +144,9 @@ TEST(Filter, ConfigurationAndStartUp) {
   testing::RunResult missing = runFilter(ws.dir, {"-fnone.dat", "--post"}, "x\n");
   EXPECT_EQ(missing.code, 0);
   EXPECT_EQ(missing.out, "x\n");
-  EXPECT_EQ(missing.err, "quillo: none.dat: no such configuration file; the built-in settings apply\n");
+  EXPECT_EQ(missing.err, "quillo: none.dat: 設定ファイルがありません。組み込みの設定を使います\n");
   EXPECT_EQ(runFilter(ws.dir, {"-ini:none", "--post"}, "").err,
-            "quillo: none.INI: no such configuration file; the built-in settings apply\n");
+            "quillo: none.INI: 設定ファイルがありません。組み込みの設定を使います\n");
   EXPECT_EQ(runInProcess(ws.dir, {"-fnone.dat", "reply.mpp"}).err, "");
 
   struct Refused {

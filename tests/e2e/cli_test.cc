@@ -173,7 +173,7 @@ TEST(Cli, WorkingDirectoryThatCannotBeKnown) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_EQ(testing::contentsOf(err),
-            "quillo: cannot determine the working directory: File name too long\n\r");
+            sj("quillo: 作業ディレクトリがわかりません: ") + "File name too long\n\r");
   std::fclose(err);
   // Removed from the bottom up: the path is too long to name at once.
   pid = ::fork();

@@ -452,10 +452,12 @@ TEST(Encodings, SettingsAndLongOptions) {
     std::string message;
   };
   const Bad bad[] = {
-      {{"--nosuch", "r.mpp"}, "quillo: unknown option: --nosuch\n\r"},
+      {{"--nosuch", "r.mpp"}, testing::sj("quillo: 不明なオプションです: --nosuch") + "\n\r"},
       {{"--encoding=latin1", "r.mpp"},
-       "quillo: --encoding takes auto, shift_jis, utf-8, iso-2022-jp or euc-jp\n\r"},
-      {{"--eol=cr", "r.mpp"}, "quillo: --eol takes lf or crlf\n\r"},
+       testing::sj(
+           "quillo: --encoding には auto、shift_jis、utf-8、iso-2022-jp、euc-jp のどれかを指定します") +
+           "\n\r"},
+      {{"--eol=cr", "r.mpp"}, testing::sj("quillo: --eol には lf か crlf を指定します") + "\n\r"},
   };
   for (const Bad& b : bad) {
     testing::RunResult r = runInProcess(ws.dir, b.args);

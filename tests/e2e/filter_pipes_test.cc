@@ -71,7 +71,7 @@ TEST(FilterPipes, ClosedStandardOutputGivesEpipeAndOneReport) {
   ws.write("big.mpp", big);
   testing::RunResult r = testing::runBinaryIntoClosedPipe(ws.dir, {"--post", "big.mpp"});
   EXPECT_EQ(r.code, EPIPE);
-  EXPECT_EQ(r.err, "quillo: cannot write <stdout>: Broken pipe\n");
+  EXPECT_EQ(r.err, "quillo: <stdout> に書き込めません: Broken pipe\n");
   EXPECT_EQ(ws.list(), std::vector<std::string>{"big.mpp"});
 }
 

@@ -19,12 +19,16 @@ std::string sj(std::string_view utf8) {
 
 namespace quillo::testing {
 
-std::string fixture(const std::string& name) {
+std::string utf8Fixture(const std::string& name) {
   std::ifstream f(std::string(QUILLO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
   EXPECT_TRUE(f.good()) << name;
   std::ostringstream s;
   s << f.rdbuf();
-  std::string text = s.str(), out;
+  return s.str();
+}
+
+std::string fixture(const std::string& name) {
+  std::string text = utf8Fixture(name), out;
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;

@@ -17,6 +17,8 @@ namespace quillo::testing {
 
 // A UTF-8 fixture file under tests/fixtures, as Shift-JIS with CR LF ends.
 std::string fixture(const std::string& name);
+// The same as the file holds it: UTF-8, LF.
+std::string utf8Fixture(const std::string& name);
 
 // Lines joined with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);

@@ -17,6 +17,15 @@
 namespace quillo::testing {
 namespace {
 
+// Every executable the tests start runs in the C locale, whatever the
+// machine's, unless a test gives it another: its messages are then the
+// program's Japanese in the traditional bytes, as the tests pin them.
+const bool kInTheCLocale = [] {
+  ::setenv("LC_ALL", "C", 1);
+  ::unsetenv("LANGUAGE");
+  return true;
+}();
+
 std::string readFd(int fd) {
   std::string out;
   ::lseek(fd, 0, SEEK_SET);
