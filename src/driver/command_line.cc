@@ -37,22 +37,30 @@ void speakAsFilter(platform::Console& console) {
   console.unixLines = true;
 }
 
+// Whether the parameters ask for a filter, before the options are checked
+// ("--post=yes" too): their own messages are a filter's.
+bool asksForFilter(const std::vector<std::string>& params) {
+  for (std::size_t i = 1; i < params.size() && params[i] != "--"; ++i) {
+    std::string_view name = std::string_view(params[i]).substr(0, params[i].find('='));
+    if (name == "--pre" || name == "--post" || name == "--reflow") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void parseCommandLine(Program& program) {
+  platform::Console& console = program.session.console;
+  if (asksForFilter(program.params)) speakAsFilter(console);
   std::vector<LongOption> longOptions = takeLongOptions(program);
   const std::vector<std::string>& params = program.params;
-  platform::Console& console = program.session.console;
   std::size_t given = params.size() - 1;
   bool pre = asks(longOptions, "pre");
   bool post = asks(longOptions, "post");
   bool reflow = asks(longOptions, "reflow");
   bool filter = pre || post || reflow;
   program.strict = asks(longOptions, "strict");
-  if (filter) {
-    speakAsFilter(console);
-    program.files.filter = true;
-  }
+  if (filter) program.files.filter = true;
   if (asks(longOptions, "version")) {
     platform::writeOutput(console, "quillo " QUILLO_VERSION "\n");
     throw ProgramExit{0};

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/encoding.h"
+#include "platform/host_file.h"
 #include "text/strings.h"
 #include "text/utf8_text.h"
 
@@ -192,6 +193,13 @@ std::string characterName(std::string_view bytes) {
     std::snprintf(name, sizeof name, " 0x%02X", static_cast<unsigned char>(bytes[0]));
   }
   return name;
+}
+
+std::string reasonText(int error) {
+  if (error == platform::kOpenNotRegular) return std::string(platform::translated(kNotRegularFile));
+  if (error == kOpenRunsOwnFile) return std::string(platform::translated(kRunsOwnFile));
+  if (error == kOpenIsTheInput) return std::string(platform::translated(kIsTheInput));
+  return platform::systemReason(error);
 }
 
 }  // namespace quillo::io

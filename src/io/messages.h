@@ -74,6 +74,13 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
 // or " 0xE6" for a byte that begins none.
 std::string characterName(std::string_view bytes);
 
+// Why a file could not be opened (session.h), in UTF-8: the system's words
+// for an errno, or the program's own for its reasons: these two and
+// platform::kOpenNotRegular.
+inline constexpr int kOpenRunsOwnFile = -2;  // a file the run writes, or a filter's standard input
+inline constexpr int kOpenIsTheInput = -3;   // a filter's standard output
+std::string reasonText(int error);
+
 // The traditional texts of start-up, configuration and file opening.
 inline constexpr std::string_view kTooManyParameters = N_("起動パラメータが多すぎます。");
 inline constexpr std::string_view kTooFewParameters = N_("起動パラメータが少なすぎます。");
@@ -98,9 +105,15 @@ inline constexpr std::string_view kUnencodable = N_("出力の文字コードに
 // The later messages, each in the form of the tools it runs among.
 // TRANSLATORS: %s is the system's reason.
 inline constexpr std::string_view kNoWorkingDirectory = N_("quillo: 作業ディレクトリがわかりません: %s");
+// TRANSLATORS: a file a filter cannot open: its name as given, then the reason.
+inline constexpr std::string_view kCannotOpen = N_("quillo: %s: %s");
 // TRANSLATORS: %s is the name of the configuration file as given.
 inline constexpr std::string_view kNoConfigurationFile =
     N_("quillo: %s: 設定ファイルがありません。組み込みの設定を使います");
 inline constexpr std::string_view kOutOfMemory = N_("quillo: メモリが足りません");
+// Why a file was not opened, where the system gives no reason.
+inline constexpr std::string_view kNotRegularFile = N_("通常のファイルではありません");
+inline constexpr std::string_view kRunsOwnFile = N_("この実行自身の入出力です");
+inline constexpr std::string_view kIsTheInput = N_("入力と同じファイルです");
 
 }  // namespace quillo::io

@@ -1,6 +1,7 @@
 #include "io/run_streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "io/messages.h"
@@ -17,14 +18,19 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
   }
   if (!readsStandardInput(files)) {
     FileName input = inputFileOf(files.input);
-    if (!openForRead(session, file, input.dos, input.host)) return false;
+    if (!files.filter) return bool(openForRead(session, file, input.dos, input.host));
+    // A filter speaks as the tools around it: the name as given, and why.
+    if (Opened opened = openForReadQuiet(session, file, input.dos, input.host); !opened) {
+      say(session.console, kCannotOpen, {{files.reportName}, {reasonText(opened.error)}});
+      return false;
+    }
     // A filter reads every byte: Ctrl-Z ended a DOS text, not a mail.
-    file.ctrlZEnds = !files.filter;
+    file.ctrlZEnds = false;
     return true;
   }
   auto opened = platform::openStandardStream(session.console.inFd, "<stdin>");
   if (!opened) {
-    say(session.console, kCannotOpenForReading, {{"<stdin>"}});
+    say(session.console, kCannotOpen, {{"<stdin>"}, {reasonText(errno)}});
     return false;
   }
   file = TextReader{};
@@ -42,13 +48,14 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
 bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
   if (!files.filter) return openForWrite(session, file, files.output.dos, files.output.host);
   auto opened = platform::openStandardStream(session.console.outFd, "<stdout>");
+  int why = errno;
   auto id = opened ? platform::identityOf(*opened) : std::nullopt;
   // "quillo --post a.mpp >> a.mpp" would read its own output without end.
   bool ownInput =
       id && platform::isRegularFile(*opened) &&
       std::find(session.readFiles.begin(), session.readFiles.end(), *id) != session.readFiles.end();
   if (!opened || ownInput) {
-    say(session.console, kCannotOpenForWriting, {{"<stdout>"}});
+    say(session.console, kCannotOpen, {{"<stdout>"}, {reasonText(ownInput ? kOpenIsTheInput : why)}});
     return false;
   }
   file = TextWriter{};

@@ -3,7 +3,8 @@
 // what its pre-processing writes). A filter's output is written as it
 // goes (there is no earlier file to keep); the input may not be the very
 // file standard output appends to, and no include may read either stream.
-// Failures print the open message, as for any file, and return false.
+// Failures print the open message and return false: a file mode's as for
+// any file, a filter's as "quillo: NAME: REASON".
 #pragma once
 
 #include "io/run_files.h"

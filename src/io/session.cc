@@ -15,18 +15,19 @@ bool holds(const std::vector<T>& items, const T& item) {
   return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-bool openReading(Session& session, TextReader& file, const std::string& dosName, const std::string& hostPath,
-                 platform::ReadKind kind) {
-  if (hostPath.empty()) return false;
-  auto opened = platform::openHostRead(hostPath, dosName, kind);
-  if (!opened) return false;
+Opened openReading(Session& session, TextReader& file, const std::string& dosName,
+                   const std::string& hostPath, platform::ReadKind kind) {
+  if (hostPath.empty()) return {ENOENT};
+  int error = 0;
+  auto opened = platform::openHostRead(hostPath, dosName, kind, &error);
+  if (!opened) return {error};
   auto id = platform::identityOf(*opened);
-  if (id && holds(session.writtenFiles, *id)) return false;
+  if (id && holds(session.writtenFiles, *id)) return {kOpenRunsOwnFile};
   file = TextReader{};
   file.file = std::move(*opened);
   file.hostPath = hostPath;
   if (id) session.readFiles.push_back(*id);
-  return true;
+  return {};
 }
 
 // Two host names of one DOS file: equal but for the case of ASCII letters
@@ -53,20 +54,20 @@ Session makeSession(const platform::Console& console, std::string workingDirecto
   return session;
 }
 
-bool openForRead(Session& session, TextReader& file, const std::string& dosName,
-                 const std::string& hostPath) {
-  if (openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory)) return true;
-  say(session.console, kCannotOpenForReading, {dosArg(dosName)});
-  return false;
+Opened openForRead(Session& session, TextReader& file, const std::string& dosName,
+                   const std::string& hostPath) {
+  Opened opened = openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory);
+  if (!opened) say(session.console, kCannotOpenForReading, {dosArg(dosName)});
+  return opened;
 }
 
-bool openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
-                      const std::string& hostPath) {
+Opened openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
+                        const std::string& hostPath) {
   return openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory);
 }
 
-bool openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
-                      const std::string& hostPath) {
+Opened openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
+                        const std::string& hostPath) {
   return openReading(session, file, dosName, hostPath, platform::ReadKind::RegularOnly);
 }
 

@@ -38,16 +38,24 @@ struct Session {
 // it cannot be known).
 Session makeSession(const platform::Console& console, std::string workingDirectory);
 
+// How an open for reading ended: 0, or why it failed (an errno value, or
+// one of the program's reasons in messages.h), for a message to give.
+struct Opened {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+
 // `hostPath` empty means the name resolved to no host file.
-bool openForRead(Session& session, TextReader& file, const std::string& dosName, const std::string& hostPath);
+Opened openForRead(Session& session, TextReader& file, const std::string& dosName,
+                   const std::string& hostPath);
 // Silent; also refuses a file that the run is writing or replacing.
-bool openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
-                      const std::string& hostPath);
+Opened openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
+                        const std::string& hostPath);
 // As openForReadQuiet, for a file that a text names: only a regular file,
 // never a device, FIFO or socket (they could grow the text without end or
 // wait for ever).
-bool openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
-                      const std::string& hostPath);
+Opened openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
+                        const std::string& hostPath);
 bool openForWrite(Session& session, TextWriter& file, const std::string& dosName,
                   const std::string& hostPath);
 

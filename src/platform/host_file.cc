@@ -50,14 +50,27 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile::~HostFile() { release(*this); }
 
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName, ReadKind kind) {
+std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName, ReadKind kind,
+                                     int* error) {
   bool regularOnly = kind == ReadKind::RegularOnly;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return std::nullopt;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
+  int why = 0;
+  if (::fstat(fd, &st) != 0) {
+    why = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    why = EISDIR;
+  } else if (regularOnly && !S_ISREG(st.st_mode)) {
+    why = kOpenNotRegular;
+  }
+  if (why != 0) {
     ::close(fd);
+    if (error != nullptr) *error = why;
     return std::nullopt;
   }
   if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -71,8 +84,10 @@ std::optional<HostFile> openStandardStream(int fd, const std::string& dosName) {
   int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   if (copy < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(copy, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int why = ::fstat(copy, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (why != 0) {
     ::close(copy);
+    errno = why;
     return std::nullopt;
   }
   HostFile f;

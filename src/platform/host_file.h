@@ -39,14 +39,20 @@ struct HostFile {
 
 enum class ReadKind { AnyButDirectory, RegularOnly };
 
+// Why openHostRead refused a device, FIFO or socket; its other failures
+// leave errno's value (EISDIR for a directory).
+inline constexpr int kOpenNotRegular = -1;
+
 // Opens for reading; a directory or anything unreadable gives nullopt, and
-// with RegularOnly also a device, FIFO or socket (never waited for).
+// with RegularOnly also a device, FIFO or socket (never waited for). The
+// reason goes to `error` when it is given.
 std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
-                                     ReadKind kind = ReadKind::AnyButDirectory);
+                                     ReadKind kind = ReadKind::AnyButDirectory, int* error = nullptr);
 
 // Standard input or output (`fd`) as a file of its own, named `dosName` in
-// reports: closing it leaves the process's descriptor open. nullopt when
-// the descriptor cannot be had, or is a directory.
+// reports: closing it leaves the process's descriptor open. nullopt (errno
+// set, EISDIR for a directory) when the descriptor cannot be had, or is a
+// directory.
 std::optional<HostFile> openStandardStream(int fd, const std::string& dosName);
 
 // Reads up to n bytes; 0 at the end.

@@ -1,10 +1,12 @@
 #include "postprocess/diagnostics.h"
 
 #include "io/messages.h"
+#include "postprocess/messages.h"
 
 namespace quillo::postprocess {
 
 void logProblem(PostRun& run, std::string_view msgid, std::int64_t outputLine) {
+  if (run.files.filter && msgid == kLineTooShort) msgid = kLineTooShortInFilter;
   logReport(run, io::localized(msgid), outputLine);
 }
 

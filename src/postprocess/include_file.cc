@@ -13,10 +13,21 @@
 namespace quillo::postprocess {
 namespace {
 
-// The file's name in reports; nullopt when it cannot be read.
-std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file) {
+// The file's name in reports; nullopt when it cannot be read, reported.
+std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file,
+                                       std::string_view missing, std::string_view unreadable) {
   io::FileName included = io::includedFileOf(run.files.input, name);
-  if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return std::nullopt;
+  if (io::Opened opened = io::openRegularQuiet(run.session, file, included.dos, included.host); !opened) {
+    // The file modes say the traditional text; a filter names the file, as
+    // the directive does, and the reason.
+    if (!run.files.filter) {
+      logProblem(run, missing);
+    } else {
+      std::string shown = run.model.isUtf8() ? std::string(name) : io::messageInUtf8(name);
+      logReport(run, io::localized(unreadable, {shown, io::reasonText(opened.error)}));
+    }
+    return std::nullopt;
+  }
   file.ctrlZEnds = !run.files.filter;
   settleInput(run, file, std::nullopt);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
@@ -35,10 +46,7 @@ std::string_view includeName(std::string_view token) {
 
 void includeRaw(PostRun& run, std::string_view token) {
   io::TextReader file;
-  if (!openInclude(run, includeName(token), file)) {
-    logProblem(run, kIncnMissing);
-    return;
-  }
+  if (!openInclude(run, includeName(token), file, kIncnMissing, kIncnUnreadable)) return;
   std::string scratch;
   while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch));
   io::closeFile(file);
@@ -46,11 +54,9 @@ void includeRaw(PostRun& run, std::string_view token) {
 
 void includeFormatted(PostRun& run, std::string_view token) {
   io::TextReader file;
-  std::optional<std::string> reportName = openInclude(run, includeName(token), file);
-  if (!reportName) {
-    logProblem(run, kInclMissing);
-    return;
-  }
+  std::optional<std::string> reportName =
+      openInclude(run, includeName(token), file, kInclMissing, kInclUnreadable);
+  if (!reportName) return;
   ReportScope scope(run, *reportName);
   std::string scratch;
   while (!io::atEnd(file)) {

@@ -81,7 +81,8 @@ TEST(Filter, ReportsAsEditorsReadThem) {
   std::string reply =
       "一行目\n@incl(missing.txt)\n@incl(sig.txt)\n@setv(rp,10)\n" + std::string(30, 'x') + "\n";
   ws.write("mail/reply.mpp", reply);
-  const std::string missing = ":2: warning: @incl の入力ファイルがありません\n";
+  // A filter names the include it cannot read, as the directive does, and says why.
+  const std::string missing = ":2: warning: @incl: missing.txt: No such file or directory\n";
   const std::string badKey = "mail/sig.txt:1: warning: @setv の第１引数がおかしいです\n";
   // A word wider than the line stands on the line that has nothing yet.
   const std::string tooLong = ":5: warning: 行長が許容範囲を超えました (output line 2)\n";
@@ -95,6 +96,12 @@ TEST(Filter, ReportsAsEditorsReadThem) {
   testing::RunResult piped = runFilter(ws.dir + "/mail", {"--post"}, reply);
   EXPECT_EQ(piped.err, "<stdin>" + missing + "sig.txt:1: warning: @setv の第１引数がおかしいです\n" +
                            "<stdin>:5: warning: 行長が許容範囲を超えました (output line 2)\n");
+
+  // The form says "warning:" itself: the file modes' "(warning)" is not repeated.
+  testing::RunResult wide = runFilter(ws.dir, {"--post", "--urls=off"}, std::string(100, 'w') + "\n");
+  EXPECT_EQ(wide.err,
+            "<stdin>:1: warning: 改行が許容範囲より短いです (output line 1)\n"
+            "<stdin>:1: warning: 行長が許容範囲を超えました (output line 2)\n");
 
   // Pre-processing reports bytes that are not the text's encoding.
   testing::RunResult pre = runFilter(ws.dir, {"--pre", "--encoding=utf-8"}, "ok\nbad \xff\n");
@@ -149,18 +156,25 @@ TEST(Filter, ConfigurationAndStartUp) {
             "quillo: none.INI: 設定ファイルがありません。組み込みの設定を使います\n");
   EXPECT_EQ(runInProcess(ws.dir, {"-fnone.dat", "reply.mpp"}).err, "");
 
+  // A filter's every message is a filter's, those of the options before it
+  // too; a file it cannot open is named as given, with the system's reason.
   struct Refused {
     std::vector<std::string> args;
     int code;
+    std::string err;
   } refused[] = {
-      {{"--pre", "--post"}, 1},    {{"--post=yes"}, 1},  {{"--post", "a.mpp", "b.mpp"}, 1},
-      {{"--post", "none.mpp"}, 3}, {{"--post", "."}, 3},
+      {{"--pre", "--post"}, 1, "quillo: --pre、--post、--reflow は一つしか指定できません\n"},
+      {{"--nosuch", "--post"}, 1, "quillo: 不明なオプションです: --nosuch\n"},
+      {{"--post=yes"}, 1, "quillo: --post は値を取りません\n"},
+      {{"--post", "a.mpp", "b.mpp"}, 1, "起動パラメータが多すぎます。\n"},
+      {{"--post", "none.mpp"}, 3, "quillo: none.mpp: No such file or directory\n"},
+      {{"--post", "."}, 3, "quillo: .: Is a directory\n"},
   };
   for (const Refused& c : refused) {
     testing::RunResult r = runFilter(ws.dir, c.args, "");
     EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
-    EXPECT_NE(r.err, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
   }
   // "-h" still asks for the usage text.
   EXPECT_EQ(runFilter(ws.dir, {"--post", "-h"}, "").code, 0);

@@ -69,8 +69,7 @@ TEST(LongOptions, WidthIsTheBreakColumn) {
   for (const char* bad : {"--width=0", "--width=", "--width=x", "--width=-3", "--width=40000", "--width"}) {
     testing::RunResult refused = testing::runFilter(ws.dir, {"--post", bad}, "a\n");
     EXPECT_EQ(refused.code, 1) << bad;
-    EXPECT_EQ(refused.err, testing::sj("quillo: --width には 1 から 32767 までの桁数を指定します") + "\n\r")
-        << bad;
+    EXPECT_EQ(refused.err, "quillo: --width には 1 から 32767 までの桁数を指定します\n") << bad;
   }
 }
 

@@ -82,19 +82,19 @@ TEST(FilterPipes, NeverReadsItsOwnStreams) {
   testing::RunResult own = shell(ws, kQuillo + " --post reply.mpp >> reply.mpp");
   EXPECT_EQ(own.code, 3);
   EXPECT_EQ(ws.read("reply.mpp"), "text\n");
-  EXPECT_NE(own.err.find("<stdout>"), std::string::npos);
+  EXPECT_EQ(own.err, "quillo: <stdout>: 入力と同じファイルです\n");
 
   // Standard input, as a file or a pipe, and standard output are no includes.
   ws.write("self.mpp", "a\n@incn(self.mpp)\n@incl(/dev/stdin)\n@incn(out.txt)\nb\n");
   testing::RunResult self = shell(ws, kQuillo + " --post < self.mpp > out.txt; cat out.txt");
   EXPECT_EQ(self.out, "a\nb\n");
   EXPECT_EQ(self.err,
-            "<stdin>:2: warning: @incn の入力ファイルがありません\n"
-            "<stdin>:3: warning: @incl の入力ファイルがありません\n"
-            "<stdin>:4: warning: @incn の入力ファイルがありません\n");
+            "<stdin>:2: warning: @incn: self.mpp: この実行自身の入出力です\n"
+            "<stdin>:3: warning: @incl: /dev/stdin: No such file or directory\n"
+            "<stdin>:4: warning: @incn: out.txt: この実行自身の入出力です\n");
   testing::RunResult pipe = shell(ws, "printf '@incl(/dev/stdin)\\nb\\n' | " + kQuillo + " --post");
   EXPECT_EQ(pipe.out, "b\n");
-  EXPECT_EQ(pipe.err, "<stdin>:1: warning: @incl の入力ファイルがありません\n");
+  EXPECT_EQ(pipe.err, "<stdin>:1: warning: @incl: /dev/stdin: No such file or directory\n");
 }
 
 }  // namespace
