@@ -15,7 +15,8 @@ for f in bin/quillo share/man/man1/quillo.1 share/man/ja/man1/quillo.1 \
          share/doc/quillo/examples/format.dat share/doc/quillo/examples/quillow.ini \
          share/doc/quillo/examples/reply.mpp share/quillo/vim/plugin/quillo.vim share/quillo/vim/doc/quillo.txt \
          share/quillo/emacs/quillo.el share/quillo/mutt/quillo-edit \
-         share/bash-completion/completions/quillo share/zsh/site-functions/_quillo; do
+         share/bash-completion/completions/quillo share/zsh/site-functions/_quillo \
+         share/locale/en/LC_MESSAGES/quillo.mo share/locale/ja/LC_MESSAGES/quillo.mo; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/share/quillo/mutt/quillo-edit" ] || fail "the wrapper is not executable"
@@ -23,6 +24,13 @@ done
 version=$("$prefix/bin/quillo" --version)
 [[ $version =~ ^quillo\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $version"
 "$prefix/bin/quillo" --help | grep -q -- '--post' || fail "--help lacks --post"
+# The installed program finds its catalogs wherever the tree was installed.
+if [ "$(LC_ALL=en_US.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+  usage=$(LC_ALL=en_US.UTF-8 LANGUAGE= "$prefix/bin/quillo" --help | head -n 1)
+  [ "$usage" = "Usage: quillo [OPTION]... FILE" ] || fail "--help in en_US.UTF-8: $usage"
+else
+  echo "no locale en_US.UTF-8 (scripts/install-deps makes it): the English catalog is not tried" >&2
+fi
 # The installed program formats an installed example.
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
