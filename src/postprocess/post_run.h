@@ -65,10 +65,10 @@ struct PostRun {
 // While it lives, reports name another file and count its lines from 0;
 // the main file's name and line number come back when it ends.
 struct ReportScope {
-  ReportScope(PostRun& run, std::string_view name)
-      : run(run), savedName(run.reportName), savedLine(run.state.inputLine) {
-    run.reportName.assign(name);
-    run.state.inputLine = 0;
+  ReportScope(PostRun& of, std::string_view name)
+      : run(of), savedName(of.reportName), savedLine(of.state.inputLine) {
+    of.reportName.assign(name);
+    of.state.inputLine = 0;
   }
   ~ReportScope() {
     run.reportName = std::move(savedName);

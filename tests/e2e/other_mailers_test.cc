@@ -242,11 +242,11 @@ TEST(OtherMailers, ListItemsKeepTheirHangingIndent) {
 // each depth's own marks, a reply takes the marks most lines had.
 TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
   Workspace ws;
-  struct Case {
+  struct Row {
     const char* what;
     std::string mail, reflowed, sent;
   };
-  const Case cases[] = {
+  const Row cases[] = {
       {"empty line with its blank", "> 一行目です。\n> \n> > 二段目です。\n",
        "> 一行目です。\n>\n> > 二段目です。\n", "> > 一行目です。\n> >\n> > > 二段目です。\n"},
       {"empty line without", "> 一行目です。\n>\n> > 二段目です。\n", "> 一行目です。\n>\n> > 二段目です。\n",
@@ -259,7 +259,7 @@ TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
       {"depth 3 spaced", "> > > 三段目です。\n\n本文\n", "> > > 三段目です。\n\n本文\n",
        "> > > > 三段目です。\n>\n> 本文\n"},
   };
-  for (const Case& c : cases) {
+  for (const Row& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(runFilter(ws.dir, {"--reflow"}, c.mail).out, c.reflowed);
     EXPECT_EQ(runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, c.mail).out).out, c.sent);
@@ -356,7 +356,7 @@ TEST(OtherMailers, KinsokuPresets) {
   Workspace ws;
   // ！ and 々 may begin a line under the built-in lists, not under jlreq.
   std::string line = "@setv(rp,10)\nあいうえ！！かきくけ人々\n";
-  struct Case {
+  struct Row {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
@@ -364,7 +364,7 @@ TEST(OtherMailers, KinsokuPresets) {
       {{"--post"}, "あいうえ！！\nかきくけ人々\n"},
       {{"--post", "--kinsoku=jlreq"}, "あいうえ！！\nかきくけ人々\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(runFilter(ws.dir, c.args, line).out, c.out);
+  for (const Row& c : cases) EXPECT_EQ(runFilter(ws.dir, c.args, line).out, c.out);
   // The same in Shift-JIS, where the characters it cannot hold are left
   // out of the lists; a list of the configuration's own takes the preset's place.
   ws.write("r.mpp", sj("@setv(rp,10)\r\nあいうえ！！かきくけ人々\r\n"));
