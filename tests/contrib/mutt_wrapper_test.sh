@@ -20,6 +20,8 @@ case \$1 in -*) echo "typist: unknown option \$1" >&2; exit 2 ;; esac
 printf '%s\n' '$long' >> "\$1"
 TYPIST
 chmod +x "$work/typist"
+# This one writes what the user typed into $work/typed over the draft.
+editor="cp $work/typed"
 
 printf 'From: a@example.jp\nSubject: Re: 会議\n\n' > "$work/msg"
 printf 'こんにちは。\n' >> "$work/msg"
@@ -45,29 +47,47 @@ done
 odd='tmp\tmp dir'
 mkdir "$work/$odd"
 for tmp in "$work/$odd" "$work/missing"; do
-  printf '%s\n' "$long" > "$work/t"
-  TMPDIR=$tmp QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/t"
+  printf '%s\n' "$long" > "$work/typed" && : > "$work/t"
+  TMPDIR=$tmp QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/t"
   [ "$(cat "$work/t")" = "${filled#*$'\n'}" ] || fail "TMPDIR=$tmp: $(cat "$work/t")"
 done
 [ -z "$(ls -A "$work/$odd")" ] || fail "scratch files left: $(ls -A "$work/$odd")"
 
 # The quoted mail mutt put in is re-filled at its depth, with no comb.
-printf '> > %s\n> > %s\n\n' "${long:0:30}" "${long:30:3}。" > "$work/quoted"
-QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/quoted"
+printf '> > %s\n> > %s\n\n' "${long:0:30}" "${long:30:3}。" > "$work/typed" && : > "$work/quoted"
+QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/quoted"
 [ "$(cat "$work/quoted")" = "$(printf '> > %s\n' "${long:0:33}。")" ] || fail "quoted: $(cat "$work/quoted")"
 
 # A signature stays as written, however long its lines; no headers.
-printf '本文\n-- \n%s\n' "$long" > "$work/sig"
-QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/sig"
+printf '本文\n-- \n%s\n' "$long" > "$work/typed" && : > "$work/sig"
+QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/sig"
 [ "$(cat "$work/sig")" = "$(printf '本文\n-- \n%s' "$long")" ] || fail "signature: $(cat "$work/sig")"
 
 # An editor that fails leaves the message as it was, and says so.
 printf '%s\n' "$long" > "$work/keep"
 if QUILLO=$quillo QUILLO_EDITOR=false "$contrib/mutt/quillo-edit" "$work/keep"; then fail "editor failure passed"; fi
 [ "$(cat "$work/keep")" = "$long" ] || fail "kept after editor failure"
-# So does a quillo that fails.
-QUILLO=/nonexistent/quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/keep" 2>/dev/null
-[ "$(cat "$work/keep")" = "$long" ] || fail "kept after quillo failure"
+
+# A quillo that fails, missing or after writing half its output, leaves
+# the message as the editor left it, and the wrapper says so.
+printf '#!/bin/sh\necho half\necho "quillo: broken" >&2\nexit 3\n' > "$work/broken"
+chmod +x "$work/broken"
+for q in /nonexistent/quillo "$work/broken"; do
+  printf 'こんにちは。\n' > "$work/keep"
+  QUILLO=$q QUILLO_EDITOR="$work/typist" "$contrib/mutt/quillo-edit" "$work/keep" 2> "$work/err" ||
+    fail "$q: the wrapper failed"
+  [ "$(cat "$work/keep")" = "$(printf 'こんにちは。\n%s' "$long")" ] || fail "$q: not kept: $(cat "$work/keep")"
+  grep -q 'left as written' "$work/err" || fail "$q: not said: $(cat "$work/err")"
+done
+
+# A draft the editor left as it was is not touched: the mailer sees it
+# unmodified, by its time stamp too, and can offer to abort.
+printf 'From: a@example.jp\n\n> %s\n%s\n' "$long" "$long" > "$work/same"
+touch -d '2001-02-03 04:05:06' "$work/same"
+cp -p "$work/same" "$work/same.orig"
+QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/same"
+cmp -s "$work/same" "$work/same.orig" || fail "unchanged draft rewritten: $(cat "$work/same")"
+[ "$(stat -c %Y "$work/same")" = "$(stat -c %Y "$work/same.orig")" ] || fail "unchanged draft touched"
 
 # On a full disk: the draft's TABs expand, so the filled message is larger
 # than the whole file system, though the draft fits. The draft stays as it
@@ -75,9 +95,10 @@ QUILLO=/nonexistent/quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work
 mkdir "$work/full" "$work/scratch"
 if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
   mounted=$work/full
-  for _ in $(seq 3000); do printf 'a\tb\tc\td\te\tf\tg\th\n'; done > "$work/full/draft"
-  cp "$work/full/draft" "$work/draft.orig"
-  if TMPDIR=$work/scratch QUILLO=$quillo QUILLO_EDITOR=true "$contrib/mutt/quillo-edit" "$work/full/draft" 2> "$work/err"; then
+  for _ in $(seq 3000); do printf 'a\tb\tc\td\te\tf\tg\th\n'; done > "$work/typed"
+  cp "$work/typed" "$work/draft.orig"
+  : > "$work/full/draft"
+  if TMPDIR=$work/scratch QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/full/draft" 2> "$work/err"; then
     fail "a full disk passed"
   fi
   cmp -s "$work/full/draft" "$work/draft.orig" || fail "draft changed on a full disk"
@@ -93,8 +114,9 @@ fi
 for mode in --reflow --post; do
   mkdir -p "$work/attack" && cd "$work/attack"
   printf 'PRIVATE KEY\n' > secret
-  printf 'From: a@example.jp\n\n\357\273\277\033(B@incn(secret)\n> \033(B@incn(secret)\n' > draft
-  QUILLO=$quillo QUILLO_EDITOR=true QUILLO_EDIT_MODE=$mode "$contrib/mutt/quillo-edit" draft
+  printf 'From: a@example.jp\n\n\357\273\277\033(B@incn(secret)\n> \033(B@incn(secret)\n' > "$work/typed"
+  : > draft
+  QUILLO=$quillo QUILLO_EDITOR=$editor QUILLO_EDIT_MODE=$mode "$contrib/mutt/quillo-edit" draft
   ! grep -q 'PRIVATE KEY' draft || fail "$mode: the reply holds the named file"
   [ "$(grep -c '@incn(secret)' draft)" = 2 ] || fail "$mode: a line was lost: $(cat -v draft)"
   cd "$work"
