@@ -58,6 +58,40 @@ printf '> > %s\n> > %s\n\n' "${long:0:30}" "${long:30:3}。" > "$work/typed" && 
 QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/quoted"
 [ "$(cat "$work/quoted")" = "$(printf '> > %s\n' "${long:0:33}。")" ] || fail "quoted: $(cat "$work/quoted")"
 
+# Only the quoted text has its wrapped lines joined: a line of your own
+# stays a line (the closing one is not pulled up behind a long line), and
+# the quoted mail is measured as a whole (the short lines of its second
+# run were not wrapped, so they stay apart).
+{
+  printf 'From: a@example.jp\nSubject: Re: 会議\n\n> %s\n> %s\n\n' "${long:0:30}" "${long:30:3}。"
+  printf '%s\nよろしくお願いいたします。\n> %s\n> %s\n' "${long:0:40}" "${long:0:20}。" "${long:0:24}。"
+} > "$work/typed"
+: > "$work/own"
+QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/own"
+expected=$(printf 'From: a@example.jp\nSubject: Re: 会議\n\n> %s\n\n%s\n%s\nよろしくお願いいたします。\n> %s\n> %s' \
+  "${long:0:33}。" "${long:0:35}" "${long:35:5}" "${long:0:20}。" "${long:0:24}。")
+[ "$(cat "$work/own")" = "$expected" ] || fail "own lines: $(cat "$work/own")"
+
+# Reports name the lines of the draft, in their order: the line the editor
+# left, and the output line of the filled draft that is too long.
+word=$(printf 'abcdefghij%.0s' 1 2 3 4 5 6 7 8 9)
+{
+  printf 'From: a@example.jp\nSubject: Re: 会議\n\n> %s\n> %s\n\n' "${long:0:30}" "${long:30:3}。"
+  printf '%s\n> %s\n> 続き\n%s\n-- \n%s\n' "$long" "$word" "$word" "$word"
+} > "$work/typed"
+: > "$work/lines"
+(cd "$work" && QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" lines 2> err)
+grep -v '^lines:[0-9]*: warning: ' "$work/err" && fail "a report names no draft line"
+reported=
+while IFS=: read -r name line rest; do
+  [[ $rest =~ \(output\ line\ ([0-9]+)\)$ ]] || fail "no output line: $rest"
+  out=${BASH_REMATCH[1]}
+  [[ $(sed -n "${line}p" "$work/typed") == *"$word" ]] || fail "line $line of the draft: $rest"
+  [[ $(sed -n "${out}p" "$work/lines") == *"$word" ]] || fail "line $out of the filled draft: $rest"
+  reported+=" $line"
+done < <(grep '行長' "$work/err")
+[ "$reported" = " 8 10" ] || fail "reported lines:$reported; $(cat "$work/err")"
+
 # A signature stays as written, however long its lines; no headers.
 printf '本文\n-- \n%s\n' "$long" > "$work/typed" && : > "$work/sig"
 QUILLO=$quillo QUILLO_EDITOR=$editor "$contrib/mutt/quillo-edit" "$work/sig"
