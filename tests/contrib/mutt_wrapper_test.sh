@@ -155,4 +155,39 @@ for mode in --reflow --post; do
   [ "$(grep -c '@incn(secret)' draft)" = 2 ] || fail "$mode: a line was lost: $(cat -v draft)"
   cd "$work"
 done
+
+# With reports to show, the wrapper waits for Enter only at a terminal
+# (standard input and error) and unless QUILLO_EDIT_WAIT=0; otherwise it
+# never reads a key. The idle FIFO is open for writing too, so a read of
+# it would hang.
+printf '%s\n' "$word" > "$work/typed"
+mkfifo "$work/idle"
+: > "$work/w"
+timeout 20 env QUILLO="$quillo" QUILLO_EDITOR="$editor" "$contrib/mutt/quillo-edit" "$work/w" 0<> "$work/idle" 2> "$work/err" ||
+  fail "off a terminal: ended with $?"
+grep -q "^$work/w:1: warning: " "$work/err" || fail "off a terminal, no reports: $(cat "$work/err")"
+if command -v script >/dev/null; then
+  exec 4<> "$work/idle"  # the keys typed at the terminal
+  run="QUILLO=$quillo QUILLO_EDITOR='$editor' $contrib/mutt/quillo-edit $work/w"
+  for case in "waits|$run" "no wait|QUILLO_EDIT_WAIT=0 $run" "no wait|$run 0<> $work/idle" \
+              "no wait|$run 2> $work/err"; do
+    : > "$work/w" && rm -f "$work/done"
+    SHELL=/bin/sh timeout 20 script -qec "${case#*|}; touch $work/done" /dev/null <&4 > "$work/screen" &
+    pid=$!
+    if [ "${case%%|*}" = waits ]; then
+      for _ in $(seq 200); do grep -q 'press Enter' "$work/screen" && break; sleep 0.05; done
+      sleep 0.3
+      grep -q 'press Enter' "$work/screen" || fail "${case#*|}: no prompt: $(cat "$work/screen")"
+      [ ! -e "$work/done" ] || fail "${case#*|}: did not wait"
+      printf '\n' >&4
+    fi
+    wait "$pid" || fail "${case#*|}: ended with $?: $(cat "$work/screen")"
+    [ -e "$work/done" ] || fail "${case#*|}: the wrapper did not end"
+    [ "${case%%|*}" = waits ] || ! grep -q 'press Enter' "$work/screen" || fail "${case#*|}: prompted"
+    grep -q "$work/w:1: warning: " "$work/screen" "$work/err" || fail "${case#*|}: no reports"
+  done
+  exec 4>&-
+else
+  echo "note: no script(1) here; the wait at a terminal is not checked"
+fi
 echo "mutt wrapper: all passed"
