@@ -31,7 +31,7 @@ void carryOut(PostRun& run, std::string_view token, std::string_view key, bool i
   } else if (key == "@i-") {
     if (s.indentLevel > 0) --s.indentLevel;
   } else if (key == "@n") {
-    std::int16_t& counter = s.itemCounters[s.indentLevel];
+    std::int16_t& counter = s.itemCounters[static_cast<std::size_t>(s.indentLevel)];
     counter = text::low16(counter + 1);
     s.numbering = true;
   } else if (key == "@sep") {

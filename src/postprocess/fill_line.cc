@@ -31,7 +31,7 @@ void fillLine(PostRun& run) {
   useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
   if (s.quoteLevel != 0 && s.numbering) logProblem(run, kQuoteAndNumber, s.outputLines);
   setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
-                  s.itemCounters[s.indentLevel]);
+                  s.itemCounters[static_cast<std::size_t>(s.indentLevel)]);
   std::string_view line = run.line;
   // The blank a quote mark had is the prefix's now, so that every line of
   // the paragraph starts alike; more than one is indentation, and stays.

@@ -139,7 +139,7 @@ enum ByteClass : unsigned char { kSingle, kLead, kWord, kStop };
 
 constexpr std::array<ByteClass, 256> makeClasses() {
   std::array<ByteClass, 256> classes{};
-  for (int c = 0; c < 256; ++c) {
+  for (std::size_t c = 0; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
     classes[c] = text::isLeadByte(b)       ? kLead
                  : isWordStart(b)          ? kWord
@@ -153,7 +153,7 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 // isWordByte as a table: the UTF-8 run looks up every byte of a word.
 constexpr std::array<bool, 256> makeWordBytes() {
   std::array<bool, 256> word{};
-  for (int c = 0; c < 256; ++c) word[c] = isWordByte(static_cast<unsigned char>(c));
+  for (std::size_t c = 0; c < 256; ++c) word[c] = isWordByte(static_cast<unsigned char>(c));
   return word;
 }
 constexpr std::array<bool, 256> kWordBytes = makeWordBytes();

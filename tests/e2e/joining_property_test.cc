@@ -30,7 +30,8 @@ const std::vector<std::string> kEnglish = {
 // Columns as the program counts them: two for a character outside ASCII.
 std::size_t columns(const std::string& s) {
   std::size_t n = 0;
-  for (unsigned char c : s) {
+  for (char b : s) {
+    auto c = static_cast<unsigned char>(b);
     if (c < 0x80) {
       ++n;
     } else if ((c & 0xC0) != 0x80) {
