@@ -36,7 +36,7 @@ void useSettings(Program& program, const config::LoadedSettings& loaded) {
     if (clash.post) io::printMessage(console, io::kClashPost);
     if (clash.in) io::printMessage(console, io::kClashIn);
     io::printMessage(console, io::kClashClose);
-    throw ProgramExit{2};
+    throw ProgramExit{ExitCode::Configuration};
   }
   program.settings = loaded.settings;
 }

@@ -89,16 +89,16 @@ std::vector<LongOption> takeLongOptions(Program& program) {
         continue;
       }
       io::printMessage(console, "quillo: --" + option.name + " takes no value");
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     if (k == nullptr) {
       io::printMessage(console, "quillo: unknown option: " + p);
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     config::Settings probe;
     if (!k->set(probe, option.value)) {
       io::printMessage(console, "quillo: --" + option.name + " takes " + std::string(k->values));
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     options.push_back(std::move(option));
   }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     quillo::driver::Program program = quillo::driver::processProgram(argc, argv);
     return quillo::driver::runProgram(program);
   } catch (const std::bad_alloc&) {
-    return 203;  // before the console was set up: nothing to report on
+    // Before the console was set up: nothing to report on.
+    return quillo::driver::exitStatus(quillo::driver::ExitCode::Memory);
   }
 }

@@ -95,7 +95,10 @@ bool reflow(Program& program) {
 
 }  // namespace
 
-int runProgram(Program& program) {
+namespace {
+
+// The run itself, and every failure that ends it mapped to its code.
+ExitCode run(Program& program) {
   try {
     parseCommandLine(program);
     bool completed = program.mode == ProcessingMode::Preprocessing
@@ -104,8 +107,8 @@ int runProgram(Program& program) {
                          ? postprocess::postprocess(program.session, program.files, program.settings)
                          : reflow(program);
     // A mode that could not open its files did nothing: not a success.
-    if (!completed) return 3;
-    return program.strict && program.session.reports > 0 ? kStrictExit : 0;
+    if (!completed) return ExitCode::Files;
+    return program.strict && program.session.reports > 0 ? ExitCode::Strict : ExitCode::Ok;
   } catch (const ProgramExit& exit) {
     return exit.code;
   } catch (const platform::IoFailure& failure) {
@@ -115,12 +118,15 @@ int runProgram(Program& program) {
     } catch (const std::bad_alloc&) {
       platform::writeError(program.session.console, "quillo: out of memory\n\r");
     }
-    // Codes 1 to 4 have meanings of their own.
-    return error >= 1 && error <= 4 ? EIO : error;
+    return ioFailureCode(error);
   } catch (const std::bad_alloc&) {
     platform::writeError(program.session.console, "quillo: out of memory\n\r");
-    return 203;
+    return ExitCode::Memory;
   }
 }
+
+}  // namespace
+
+int runProgram(Program& program) { return exitStatus(run(program)); }
 
 }  // namespace quillo::driver
