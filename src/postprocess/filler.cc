@@ -1,5 +1,6 @@
 #include "postprocess/filler.h"
 
+#include "postprocess/plain_run.h"
 #include "postprocess/tokenizer.h"
 #include "text/strings.h"
 #include "text/url_span.h"

@@ -1,4 +1,5 @@
 #include "postprocess/tokenizer.h"
+#include "postprocess/plain_run.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
