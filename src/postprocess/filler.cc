@@ -45,7 +45,7 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
 }
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& f,
-              const KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
+              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
   // With the mail rules a word too wide for a line of its own is put on
   // the line that has nothing yet, never behind an empty one.
   const bool wideWordsStay = wholeUrls;

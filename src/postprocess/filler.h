@@ -55,7 +55,7 @@ inline bool prefixFillsLine(std::string_view prefix, std::size_t columns, std::i
 // the line is in. With `wholeUrls`, a URL or mail address (url_token.h) is
 // one token.
 void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
-              const KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
+              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

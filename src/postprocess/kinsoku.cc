@@ -31,7 +31,7 @@ void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, c
   }
 }
 
-std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp) {
+std::uint8_t plainWidthOf(KinsokuTables& tables, char32_t cp) {
   namespace info = text::codepoint;
   std::uint8_t& slot = (*tables.plainWidths)[cp];
   if (slot != KinsokuTables::kUnknown) return slot;

@@ -72,7 +72,7 @@ struct Scan {
 
 // Takes characters of one code point that never join the next (Japanese
 // text, mostly), and ASCII as in Shift-JIS, while they fit.
-Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room, const KinsokuTables& tables,
+Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
                    WideRunPath path) {
   const text::CharTable& lineEnd = tables.lineEnd;
   const std::uint8_t* widths = tables.plainWidths->data();
@@ -137,8 +137,8 @@ Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room
 
 }  // namespace
 
-PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                      const KinsokuTables& tables, WideRunPath path) {
+PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
+                      WideRunPath path) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   Scan scan = scanPlainUtf8(line, position, room, tables, path);

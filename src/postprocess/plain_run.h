@@ -31,7 +31,8 @@ struct PlainRun {
 };
 // The Shift-JIS run (whose columns are its bytes), and the UTF-8 one. The
 // UTF-8 run takes kana and kanji several at a time, in the widest way the
-// processor has (every way gives the same run).
+// processor has (every way gives the same run), and fills the tables'
+// caches of plain characters as it meets them.
 enum class WideRunPath { Portable, Bmi2 };
 [[nodiscard]] WideRunPath bestWideRunPath();
 
@@ -43,10 +44,10 @@ PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, st
 [[nodiscard]] std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                                       const KinsokuTables& tables);
 [[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                                    const KinsokuTables& tables, WideRunPath path = bestWideRunPath());
+                                    KinsokuTables& tables, WideRunPath path = bestWideRunPath());
 
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
-                                       const KinsokuTables& tables) {
+                                       KinsokuTables& tables) {
   if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);
   std::size_t end = plainRunEnd(line, position, room, tables);
   return {end, end - position};

@@ -199,7 +199,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       line += pieces[rng() % pieces.size()];
     }
     std::size_t which = rng() % lists.size();
-    const KinsokuTables& t = tables[which];
+    KinsokuTables& t = tables[which];
     // From a token boundary: the run starts where the filler is.
     std::size_t start = 0;
     for (std::size_t skip = rng() % 6; skip > 0 && start < line.size(); --skip) nextTokenUtf8(line, start);
