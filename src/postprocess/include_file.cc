@@ -5,8 +5,8 @@
 
 #include "io/run_files.h"
 #include "io/session.h"
-#include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
+#include "postprocess/input_line.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
 
@@ -33,34 +33,33 @@ std::string_view includeName(std::string_view token) {
   return token.substr(open + 1, close - open - 1);
 }
 
-void includeRaw(PostRun& run, std::string_view token) {
+void includeRaw(PostRun& run, std::string_view token, Reporter& reporter) {
   io::TextReader file;
   if (!openInclude(run, includeName(token), file)) {
-    logProblem(run, kIncnMissing);
+    reporter.report(kIncnMissing);
     return;
   }
+  // Copied in as part of the "@incn" line: reports name that line.
   std::string scratch;
-  while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch));
+  while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch, reporter).text, reporter);
   io::closeFile(file);
 }
 
-void includeFormatted(PostRun& run, std::string_view token) {
+void includeFormatted(PostRun& run, std::string_view token, Reporter& reporter) {
   io::TextReader file;
   std::optional<std::string> reportName = openInclude(run, includeName(token), file);
   if (!reportName) {
-    logProblem(run, kInclMissing);
+    reporter.report(kInclMissing);
     return;
   }
-  ReportScope scope(run, *reportName);
+  Reporter::Scope scope(reporter, *reportName);
   std::string scratch;
   while (!io::atEnd(file)) {
-    ++run.state.inputLine;
-    run.line = readInputLine(run, file, scratch);
-    dispatchIncludedLine(run);
+    reporter.nextLine();
+    dispatchIncludedLine(run, readInputLine(run, file, scratch, reporter), reporter);
   }
   io::closeFile(file);
-  run.line = {};  // it viewed the included file's lines
-  if (run.state.nopMode) logProblem(run, kNopUnterminated);
+  if (run.state.nopMode) reporter.report(kNopUnterminated);
 }
 
 }  // namespace quillo::postprocess

@@ -1,4 +1,4 @@
-// The messages that post-processing reports through logProblem, as their
+// The messages that post-processing reports through its Reporter, as their
 // Shift-JIS bytes.
 #pragma once
 

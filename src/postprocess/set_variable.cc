@@ -1,7 +1,7 @@
 #include "postprocess/set_variable.h"
 
-#include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
+#include "postprocess/reporter.h"
 #include "text/arg_list.h"
 #include "text/sjis.h"
 #include "text/strings.h"
@@ -34,13 +34,13 @@ constexpr TextVariable kTexts[] = {
 
 }  // namespace
 
-void setVariable(PostRun& run, std::string_view token) {
+void setVariable(PostRun& run, std::string_view token, Reporter& reporter) {
   std::string sv;
   std::string val;
   {
     text::ArgList args = text::parseDirectiveArgs(token, ',', '\'');
     if (text::argCount(args) != 2) {
-      logProblem(run, kSetvArgCount);
+      reporter.report(kSetvArgCount);
       return;
     }
     sv = text::toLowerSjis(text::trim(text::argAt(args, 0)));
@@ -59,7 +59,7 @@ void setVariable(PostRun& run, std::string_view token) {
     if (n.ok) {
       format.*v.field = text::low16(n.value);
     } else {
-      logProblem(run, v.message);
+      reporter.report(v.message);
     }
     return;
   }
@@ -76,7 +76,7 @@ void setVariable(PostRun& run, std::string_view token) {
                           : config::storedText(value);
     return;
   }
-  logProblem(run, kSetvBadName);
+  reporter.report(kSetvBadName);
 }
 
 }  // namespace quillo::postprocess
