@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   quillo::platform::installInterruptCleanup();
   try {
-    quillo::driver::Program program = quillo::driver::processProgram(argc, argv);
+    quillo::driver::Program program = quillo::driver::programForThisProcess(argc, argv);
     return quillo::driver::runProgram(program);
   } catch (const std::bad_alloc&) {
     // Before the console was set up: nothing to report on.

@@ -36,7 +36,7 @@ Program makeProgram(std::vector<std::string> params, platform::Console console, 
   return program;
 }
 
-Program processProgram(int argc, char** argv) {
+Program programForThisProcess(int argc, char** argv) {
   std::string self = platform::hostProgramPath();
   std::vector<std::string> params{platform::dosProgramPath(self)};
   for (std::string& arg : platform::dosArguments(argc, argv)) params.push_back(std::move(arg));

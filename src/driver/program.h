@@ -32,7 +32,7 @@ struct Program {
 };
 
 // A Program for this process: its arguments, console and working directory.
-Program processProgram(int argc, char** argv);
+Program programForThisProcess(int argc, char** argv);
 
 // A Program with the given parameters (params[0] = program path), console
 // and host working directory ("" when it cannot be known), as tests build

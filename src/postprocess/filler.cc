@@ -108,7 +108,7 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
         brokenEarly = true;
         break;
       }
-      if (inList(tables.lineEnd, token)) {
+      if (inList(tables.lineEndForbidden, token)) {
         held.append(token.text);
         heldColumns += tokenColumns;
       } else {
@@ -120,8 +120,8 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
       }
     }
     bool tokenUsed = false;
-    if (held.empty() && inList(tables.lineHead, token)) {
-      while (inList(tables.lineHead, token)) {
+    if (held.empty() && inList(tables.lineHeadForbidden, token)) {
+      while (inList(tables.lineHeadForbidden, token)) {
         lineColumns += appendExpanded(line, token.text, lineColumns, f.tabs, model);
         token = next(position);
       }

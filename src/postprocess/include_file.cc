@@ -18,7 +18,7 @@ std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::
   io::FileName included = io::includedFileOf(run.files.input, name);
   if (!io::openRegularQuiet(run.session, file, included.dos, included.host)) return std::nullopt;
   file.ctrlZEnds = !run.files.filter;
-  settleInput(run, file, std::nullopt);  // each include in its own encoding
+  settleIncludedInput(run, file);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
   return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));
 }

@@ -5,8 +5,9 @@
 
 namespace quillo::postprocess {
 
-void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncoding> forced) {
-  io::settleEncoding(file, forced, run.model.isUtf8() ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);
+void settleIncludedInput(PostRun& run, io::TextReader& file) {
+  io::settleEncoding(file, std::nullopt,
+                     run.model.isUtf8() ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);
 }
 
 InputLine readInputLine(PostRun& run, io::TextReader& file, std::string& scratch, Reporter& reporter) {

@@ -24,8 +24,8 @@ struct InputLine {
 [[nodiscard]] InputLine readInputLine(PostRun& run, io::TextReader& file, std::string& scratch,
                                       Reporter& reporter);
 
-// Prepares an input file for readInputLine: its encoding is `forced` or
-// judged from its bytes.
-void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncoding> forced);
+// Prepares an included file for readInputLine: its encoding judged from its
+// own bytes.
+void settleIncludedInput(PostRun& run, io::TextReader& file);
 
 }  // namespace quillo::postprocess

@@ -16,10 +16,10 @@ namespace quillo::postprocess {
 
 struct KinsokuTables {
   text::CharModel model;
-  text::CharTable lineHead;
-  text::CharTable lineEnd;
+  text::CharTable lineHeadForbidden;  // rs: may not begin a line
+  text::CharTable lineEndForbidden;   // re: may not end a line
   // 1 for a two-byte character that filling places unchanged: a lead byte
-  // and any second byte, unless the pair is in lineEnd or is the full-width
+  // and any second byte, unless the pair is in lineEndForbidden or is the full-width
   // space (it expands).
   std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
   // UTF-8: per code point below U+10000, the columns of a character that

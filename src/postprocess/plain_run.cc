@@ -74,7 +74,7 @@ struct Scan {
 // text, mostly), and ASCII as in Shift-JIS, while they fit.
 Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
                    WideRunPath path) {
-  const text::CharTable& lineEnd = tables.lineEnd;
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
   const std::uint8_t* widths = tables.plainWidths->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
@@ -111,12 +111,12 @@ Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room
       if (kind == kWord) {
         while (p + length < n && kWordBytes[bytes[p + length]]) ++length;
         // A word that goes on in a Latin letter is the tokenizer's; so is one letter in re.
-        if (length == 1 && lineEnd.single[c]) return {p, columns};
+        if (length == 1 && endForbidden.single[c]) return {p, columns};
         if (p + length < n && bytes[p + length] >= 0x80) {
           text::CodePoint next = text::decodeUtf8(line, p + length);
           if (!next.valid || text::isLetterCodePoint(next.value)) return {p, columns};
         }
-      } else if (kind != kSingle || lineEnd.single[c] || c < 0x20) {
+      } else if (kind != kSingle || endForbidden.single[c] || c < 0x20) {
         return {p, columns};
       }
       width = length;
@@ -174,7 +174,7 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
-  const text::CharTable& lineEnd = tables.lineEnd;
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
   const std::uint8_t* plainPairs = tables.plainPairs->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* p = bytes + position;
@@ -193,9 +193,9 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
     } else if (kind == kWord) {
       const unsigned char* next = p + 1;
       while (next < end && isWordByte(*next)) ++next;
-      if ((next == p + 1 && lineEnd.single[c]) || next > limit) break;
+      if ((next == p + 1 && endForbidden.single[c]) || next > limit) break;
       p = next;
-    } else if (kind == kSingle && !lineEnd.single[c]) {
+    } else if (kind == kSingle && !endForbidden.single[c]) {
       ++p;
     } else {
       break;
