@@ -43,7 +43,8 @@ inline unsigned wideKey(std::uint32_t sequence) {
 // The plainWidths entry for `cp`, worked out on first use.
 std::uint8_t plainWidthOf(KinsokuTables& tables, char32_t cp);
 
-// The character model the tables were built for; plain pairs are Shift-JIS only.
+// Makes the tables follow `rs` and `re` in `model`, rebuilding only what
+// changed; plain pairs are Shift-JIS only.
 void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re,
               const text::CharModel& model = {});
 
