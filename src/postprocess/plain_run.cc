@@ -51,15 +51,17 @@ WideRunPath bestWideRunPath() {
 #endif
 }
 
-PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
-                 const std::uint64_t* wide, PlainRun at) {
+namespace {
+
+// The run of plain two-column three-byte characters (kana, kanji) from
+// `at`, four at a time, on `path`.
+inline PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
+                        const std::uint64_t* wide, PlainRun at) {
 #if defined(__x86_64__) || defined(__i386__)
   if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, at);
 #endif
   return wideRunWith(wideKeys, bytes, n, room, wide, at);
 }
-
-namespace {
 
 // Where the UTF-8 run's scan stopped, and the plain character or word that
 // did not fit there (stop bytes, 0 for none).
@@ -72,8 +74,9 @@ struct Scan {
 
 // Takes characters of one code point that never join the next (Japanese
 // text, mostly), and ASCII as in Shift-JIS, while they fit.
-Scan scanPlainUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
-                   WideRunPath path) {
+__attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, std::size_t position,
+                                                         std::size_t room, KinsokuTables& tables,
+                                                         WideRunPath path) {
   const text::CharTable& endForbidden = tables.lineEndForbidden;
   const std::uint8_t* widths = tables.plainWidths->data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());

@@ -36,11 +36,6 @@ struct PlainRun {
 enum class WideRunPath { Portable, Bmi2 };
 [[nodiscard]] WideRunPath bestWideRunPath();
 
-// The run of plain two-column three-byte characters (kana, kanji) from
-// `at`, four at a time, on `path`: the UTF-8 run's inner loop, apart so
-// that each path can be compiled for its processor.
-PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
-                 const std::uint64_t* wide, PlainRun at);
 [[nodiscard]] std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                                       const KinsokuTables& tables);
 [[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
