@@ -70,10 +70,7 @@ void setVariable(PostRun& run, std::string_view token, Reporter& reporter) {
       return;
     }
     std::string_view value = text::unquoteArgument(val);
-    // The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as many columns.
-    format.*v.field = run.model.isUtf8()
-                          ? std::string(text::leadingColumns(value, config::kSettingCapacity, run.model))
-                          : config::storedText(value);
+    format.*v.field = config::withinCapacity(value, run.model);
     return;
   }
   reporter.report(kSetvBadName);
