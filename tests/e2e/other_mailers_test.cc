@@ -237,6 +237,20 @@ TEST(OtherMailers, ListItemsKeepTheirHangingIndent) {
   }
 }
 
+// A filled line never begins with a quote mark, which the next reading
+// would take for one: the ">" of an address in angle brackets stays on its
+// line, at every width.
+TEST(OtherMailers, NoLineBeginsWithAQuoteMark) {
+  Workspace ws;
+  const std::string line =
+      "References: <20231231110000.123456@mail.example.jp> <20240101120000.ABCDEF@mail.example.jp> > x\n";
+  for (int width = 20; width <= 80; ++width) {
+    std::string out = runFilter(ws.dir, {"--reflow", "--width=" + std::to_string(width)}, line).out;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) EXPECT_NE(l[0], '>') << width << "\n" << out;
+  }
+}
+
 // The quote marks written follow the quoted lines that hold text: an
 // empty quoted line written "> " or ">" changes nothing; a reflow keeps
 // each depth's own marks, a reply takes the marks most lines had.
