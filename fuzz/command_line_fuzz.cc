@@ -29,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::resetDirectory({"mail.txt", "reply.mpp", "fmt.dat", "quillow.ini", "mine.INI"});
   driver::Program program = fuzz::fuzzProgram(args);
+  // Every ending but a failed read or write or running out of memory.
+  using driver::ExitCode;
   int code = driver::runProgram(program);
-  // 204: a --strict run that reported problems.
-  if (code != 0 && code != 1 && code != 2 && code != 3 && code != 4 && code != 204) __builtin_trap();
+  bool planned = false;
+  for (ExitCode c : {ExitCode::Ok, ExitCode::Parameters, ExitCode::Configuration, ExitCode::Files,
+                     ExitCode::Mode, ExitCode::Strict}) {
+    planned = planned || code == driver::exitStatus(c);
+  }
+  if (!planned) __builtin_trap();
   return 0;
 }

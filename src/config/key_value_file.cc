@@ -20,11 +20,7 @@ const KeyValueNode* find(const KeyValueList& list, std::string_view key) {
 }  // namespace
 
 void addKeyValueLine(std::string_view line, char commentChar, char separatorChar, KeyValueList& list) {
-  // The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as
-  // many columns.
-  line = list.encoding == io::TextEncoding::ShiftJis
-             ? line.substr(0, kSettingCapacity)
-             : text::leadingColumns(line, kSettingCapacity, text::CharModel{text::CharSet::Utf8});
+  line = withinCapacity(line, modelOfFile(list.encoding));
   if (line.empty() || line[0] == commentChar) return;
   text::SplitResult parts = text::splitAt(line, separatorChar);
   KeyValueNode node;

@@ -99,14 +99,9 @@ void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& f
   if (n.ok) field = text::low16(n.value);
 }
 
-// The capacity counts Shift-JIS bytes: columns, in a file of another encoding.
 void applyText(const KeyValueList& list, std::string_view key, std::string& field) {
   if (!hasKey(list, key)) return;
-  std::string value = valueOf(list, key);
-  field =
-      list.encoding == io::TextEncoding::ShiftJis
-          ? storedText(value)
-          : std::string(text::leadingColumns(value, kSettingCapacity, text::CharModel{text::CharSet::Utf8}));
+  field = withinCapacity(valueOf(list, key), modelOfFile(list.encoding));
 }
 
 void applyExtension(const KeyValueList& list, std::string_view key, std::string& field) {

@@ -123,6 +123,16 @@ RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string
     if (!mail.lineEndGiven)
       run.format.re = converted(std::string(kJlreqLineEnd), io::TextEncoding::Utf8, engine);
   }
+  // Read loosely, a line that begins with a quote mark is quoted: no line
+  // may begin with one (a "<a@b.jp>" broken before its ">", say).
+  if (run.mail.quoteBlanks) {
+    std::string_view mark = run.format.refs;
+    mark = mark.substr(0, mark.find_last_not_of(' ') + 1);
+    if (mark.size() == 1 && static_cast<unsigned char>(mark[0]) < 0x80 &&
+        run.format.rs.find(mark[0]) == std::string::npos) {
+      run.format.rs += mark[0];
+    }
+  }
   return run;
 }
 

@@ -133,6 +133,16 @@ ExtensionClash findClash(const ExtensionSettings& extensions);
 inline std::string storedText(std::string_view value) {
   return std::string(value.substr(0, kSettingCapacity));
 }
+// The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as
+// many columns.
+inline std::string_view withinCapacity(std::string_view value, const text::CharModel& model) {
+  return model.isUtf8() ? text::leadingColumns(value, kSettingCapacity, model)
+                        : value.substr(0, kSettingCapacity);
+}
+// The model a configuration file's strings are read in.
+inline text::CharModel modelOfFile(io::TextEncoding encoding) {
+  return {encoding == io::TextEncoding::ShiftJis ? text::CharSet::ShiftJis : text::CharSet::Utf8};
+}
 inline std::string storedExtension(std::string_view value) {
   return std::string(value.substr(0, kExtensionCapacity));
 }

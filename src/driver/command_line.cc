@@ -63,29 +63,29 @@ void parseCommandLine(Program& program) {
   if (filter) program.files.filter = true;
   if (asks(longOptions, "version")) {
     platform::writeOutput(console, "quillo " QUILLO_VERSION "\n");
-    throw ProgramExit{0};
+    throw ProgramExit{ExitCode::Ok};
   }
   if (asks(longOptions, "help") || (given == 0 && !filter) ||
       (given > 0 && text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0)) {
     printUsage(program, asks(longOptions, "help"));
-    throw ProgramExit{0};
+    throw ProgramExit{ExitCode::Ok};
   }
   if (int{pre} + int{post} + int{reflow} > 1) {
     io::say(console, kFiltersExclude);
-    throw ProgramExit{1};
+    throw ProgramExit{ExitCode::Parameters};
   }
   // Nothing is looked up relative to a directory that cannot be known.
   if (program.session.workingDirectory.empty()) {
     io::say(console, io::kNoWorkingDirectory,
             {{platform::systemReason(program.session.workingDirectoryError)}});
-    throw ProgramExit{3};
+    throw ProgramExit{ExitCode::Files};
   }
   std::size_t expected = applyConfigurationOption(program);
   applyLongOptions(longOptions, program.settings);
   // A filter's input name may be left out: it reads standard input.
   if (given != expected && !(filter && given + 1 == expected)) {
     io::say(console, given > expected ? io::kTooManyParameters : io::kTooFewParameters);
-    throw ProgramExit{1};
+    throw ProgramExit{ExitCode::Parameters};
   }
 
   io::RunFiles& files = program.files;
@@ -112,7 +112,7 @@ void parseCommandLine(Program& program) {
     files.errorLog = io::siblingOf(files.input, ext.ErrorFileOutExt);
   } else {
     io::say(console, io::kNoModeForExtension);
-    throw ProgramExit{4};
+    throw ProgramExit{ExitCode::Mode};
   }
 }
 

@@ -18,7 +18,7 @@ std::string driveOf(std::string_view path) {
   return colon == std::string_view::npos ? std::string() : std::string(path.substr(0, colon + 1));
 }
 
-std::string directoryOf(std::string_view path) {
+std::string dosDirectoryOf(std::string_view path) {
   if (path.empty()) return {};
   std::string directory = platform::splitPath(path).directory;
   std::size_t colon = directory.find(':');
@@ -36,7 +36,7 @@ void useSettings(Program& program, const config::LoadedSettings& loaded) {
     if (clash.post) io::say(console, io::kClashPost);
     if (clash.in) io::say(console, io::kClashIn);
     io::say(console, io::kClashClose);
-    throw ProgramExit{2};
+    throw ProgramExit{ExitCode::Configuration};
   }
   program.settings = loaded.settings;
 }
@@ -77,7 +77,7 @@ std::size_t applyConfigurationOption(Program& program) {
   if (text::matchOption("-ini,/ini", lowered) != 0) {
     std::string hostIni = hostSelf.rfind('/', 0) == 0 ? platform::hostDirName(hostSelf) + "/quillow.ini" : "";
     config::LoadedSettings loaded =
-        config::loadIniFile(program.session, {driveOf(self) + directoryOf(self) + "quillow.ini", hostIni});
+        config::loadIniFile(program.session, {driveOf(self) + dosDirectoryOf(self) + "quillow.ini", hostIni});
     // An installed program is configured from the user's own directory.
     std::string home = platform::hostConfigHome();
     if (!loaded.found && !home.empty()) {

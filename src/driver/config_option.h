@@ -18,7 +18,8 @@ std::size_t applyConfigurationOption(Program& program);
 
 // Up to and including the first colon of `path`, or empty.
 std::string driveOf(std::string_view path);
-// The directory part of `path` after its drive, ending in a backslash.
-std::string directoryOf(std::string_view path);
+// The directory part of the DOS path `path` after its drive, ending in a
+// backslash.
+std::string dosDirectoryOf(std::string_view path);
 
 }  // namespace quillo::driver

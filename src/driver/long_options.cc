@@ -96,16 +96,16 @@ std::vector<LongOption> takeLongOptions(Program& program) {
         continue;
       }
       io::say(console, kTakesNoValue, {{option.name}});
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     if (k == nullptr) {
       io::say(console, kUnknownOption, {{program.hostParams[i]}});
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     config::Settings probe;
     if (!k->set(probe, option.value)) {
       io::say(console, k->refused, {{option.name}});
-      throw ProgramExit{1};
+      throw ProgramExit{ExitCode::Parameters};
     }
     options.push_back(std::move(option));
   }

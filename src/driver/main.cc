@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   quillo::platform::installInterruptCleanup();
   try {
-    quillo::driver::Program program = quillo::driver::processProgram(argc, argv);
+    quillo::driver::Program program = quillo::driver::programForThisProcess(argc, argv);
     return quillo::driver::runProgram(program);
   } catch (const std::bad_alloc&) {
-    return 203;  // before the console was set up: nothing to report on
+    // Before the console was set up: nothing to report on.
+    return quillo::driver::exitStatus(quillo::driver::ExitCode::Memory);
   }
 }

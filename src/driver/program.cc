@@ -6,6 +6,7 @@
 #include <new>
 
 #include "driver/command_line.h"
+#include "driver/reflow.h"
 #include "io/messages.h"
 #include "platform/encoding.h"
 #include "platform/host_env.h"
@@ -56,7 +57,7 @@ Program makeProgram(std::vector<std::string> params, platform::Console console, 
   return program;
 }
 
-Program processProgram(int argc, char** argv) {
+Program programForThisProcess(int argc, char** argv) {
   std::string self = platform::hostProgramPath();
   std::vector<std::string> params{platform::dosProgramPath(self)};
   for (std::string& arg : platform::dosArguments(argc, argv)) params.push_back(std::move(arg));
@@ -72,50 +73,8 @@ Program processProgram(int argc, char** argv) {
 
 namespace {
 
-// Hands a reflow's post-processing the reply text its pre-processing
-// writes, a stretch at a time: only what is in flight is held.
-struct Handover {
-  preprocess::Preprocessor* pre;
-  std::string written;  // the reply text not yet handed over, from `at`
-  std::size_t at = 0;
-  bool ended = false;
-};
-
-std::size_t pullReplyText(void* context, char* into, std::size_t n) {
-  auto& h = *static_cast<Handover*>(context);
-  if (h.at != 0) {
-    h.written.erase(0, h.at);
-    h.at = 0;
-  }
-  while (h.written.size() < n && !h.ended) {
-    if (!h.pre->step()) {
-      h.pre->finish();
-      h.ended = true;
-    }
-  }
-  std::size_t got = std::min(n, h.written.size());
-  std::memcpy(into, h.written.data(), got);
-  h.at = got;
-  return got;
-}
-
-// Both legs of a reflow in one pass: pre-processing without the added
-// level, its text read by post-processing as it is written.
-bool reflow(Program& program) {
-  io::LineOrigins origins;
-  Handover handover;
-  preprocess::ReflowLeg leg{&handover.written, &origins};
-  preprocess::Preprocessor pre(program.session, program.files, program.settings, &leg);
-  if (!pre.open()) return false;
-  handover.pre = &pre;
-  io::RunFiles files = program.files;
-  files.piped = io::RunFiles::Piped{pullReplyText, &handover, pre.inputEncoding(), &origins};
-  return postprocess::postprocess(program.session, files, program.settings);
-}
-
-}  // namespace
-
-int runProgram(Program& program) {
+// The run itself, and every failure that ends it mapped to its code.
+ExitCode run(Program& program) {
   try {
     parseCommandLine(program);
     bool completed = program.mode == ProcessingMode::Preprocessing
@@ -124,8 +83,8 @@ int runProgram(Program& program) {
                          ? postprocess::postprocess(program.session, program.files, program.settings)
                          : reflow(program);
     // A mode that could not open its files did nothing: not a success.
-    if (!completed) return 3;
-    return program.strict && program.session.reports > 0 ? kStrictExit : 0;
+    if (!completed) return ExitCode::Files;
+    return program.strict && program.session.reports > 0 ? ExitCode::Strict : ExitCode::Ok;
   } catch (const ProgramExit& exit) {
     return exit.code;
   } catch (const platform::IoFailure& failure) {
@@ -135,12 +94,15 @@ int runProgram(Program& program) {
     } catch (const std::bad_alloc&) {
       io::printOutOfMemory(program.session.console);
     }
-    // Codes 1 to 4 have meanings of their own.
-    return error >= 1 && error <= 4 ? EIO : error;
+    return ioFailureCode(error);
   } catch (const std::bad_alloc&) {
     io::printOutOfMemory(program.session.console);
-    return 203;
+    return ExitCode::Memory;
   }
 }
+
+}  // namespace
+
+int runProgram(Program& program) { return exitStatus(run(program)); }
 
 }  // namespace quillo::driver

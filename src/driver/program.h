@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "driver/exit_code.h"
 #include "io/run_files.h"
 #include "io/session.h"
 #include "platform/console.h"
 
 namespace quillo::driver {
-
-// A planned end of the program with a fixed exit code (its message, if any,
-// has been printed already).
-struct ProgramExit {
-  int code;
-};
 
 // Reflow: an excerpt of a mail re-filled in place, each line at its depth
 // (pre-processing without the added level, then post-processing).
@@ -33,15 +28,11 @@ struct Program {
   config::Settings settings;
   ProcessingMode mode = ProcessingMode::Preprocessing;
   io::RunFiles files;
-  bool strict = false;  // a run with reports ends with kStrictExit
+  bool strict = false;  // a run with reports ends with ExitCode::Strict
 };
 
-// The exit code of a complete run that reported problems, under --strict:
-// outside errno's range and distinct from running out of memory (203).
-inline constexpr int kStrictExit = 204;
-
 // A Program for this process: its arguments, console and working directory.
-Program processProgram(int argc, char** argv);
+Program programForThisProcess(int argc, char** argv);
 
 // A Program with the given parameters (params[0] = program path), console
 // and host working directory ("" when it cannot be known), as tests build
@@ -50,7 +41,7 @@ Program makeProgram(std::vector<std::string> params, platform::Console console, 
                     std::vector<std::string> hostParams = {});
 
 // Start-up, the chosen mode, and the mapping of every ending failure to its
-// exit code and report. Returns the exit code.
-int runProgram(Program& program);
+// exit code and report. Returns the exit status (exitStatus).
+[[nodiscard]] int runProgram(Program& program);
 
 }  // namespace quillo::driver

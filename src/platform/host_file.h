@@ -1,5 +1,6 @@
 // Raw host files: open, read, write, close, delete, identity. With
-// replacement_file.h the only place the program touches file descriptors.
+// replacement_file.h the only place the program opens, reads or writes
+// files (the console writes its own descriptors, console.h).
 // Opening reports failure to the caller; read, write, close and delete
 // failures raise IoFailure (they end the program), carrying the DOS name for
 // the report.

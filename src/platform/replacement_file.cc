@@ -9,19 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos_names.h"
 #include "platform/faults.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/io_failure.h"
 
 namespace quillo::platform {
 namespace {
-
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // A name no other file is likely to have: the process, the time and a count.
 std::string temporaryName(const std::string& dir) {
@@ -64,7 +58,7 @@ std::optional<HostFile> createReplacement(const std::string& finalPath, const st
   if (!exists && errno != ENOENT) return std::nullopt;
   if (exists && S_ISDIR(st.st_mode)) return std::nullopt;
   mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : defaultMode();
-  std::string dir = directoryOf(finalPath);
+  std::string dir = hostDirName(finalPath);
   HostFile f;
   f.dosName = dosName;
   f.finalPath = finalPath;
@@ -90,7 +84,7 @@ void sealReplacement(HostFile& file) {
   if (file.fd < 0) return;
   if (file.finalPath.empty()) return closeHost(file);  // a stream: nothing to name
   if (file.tempPath.empty()) {
-    std::string dir = directoryOf(file.finalPath);
+    std::string dir = hostDirName(file.finalPath);
     std::string source = procPath(file.fd);
     for (int attempt = 0;; ++attempt) {
       if (injectFault(FaultOp::Link)) throw IoFailure{"link", file.dosName, errno};

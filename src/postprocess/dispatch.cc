@@ -1,7 +1,6 @@
 #include "postprocess/dispatch.h"
 
 #include "io/text_writer.h"
-#include "postprocess/diagnostics.h"
 #include "postprocess/fill_line.h"
 #include "postprocess/include_file.h"
 #include "postprocess/messages.h"
@@ -18,7 +17,8 @@ namespace {
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Carries out a directive-only line; `key` is the lower-cased token.
-void carryOut(PostRun& run, std::string_view token, std::string_view key, bool included) {
+void carryOut(PostRun& run, const InputLine& line, std::string_view token, std::string_view key,
+              bool included, Reporter& reporter) {
   PostState& s = run.state;
   if (s.nopMode) {
     s.nopMode = false;  // the key is "@nop" here
@@ -31,54 +31,60 @@ void carryOut(PostRun& run, std::string_view token, std::string_view key, bool i
   } else if (key == "@i-") {
     if (s.indentLevel > 0) --s.indentLevel;
   } else if (key == "@n") {
-    std::int16_t& counter = s.itemCounters[s.indentLevel];
+    std::int16_t& counter = s.itemCounters[static_cast<std::size_t>(s.indentLevel)];
     counter = text::low16(counter + 1);
     s.numbering = true;
   } else if (key == "@sep") {
     SeparatorRequest request;
     request.cnt = run.format.rp;
-    writeSeparator(run, request);
+    writeSeparator(run, request, reporter);
   } else if (startsWith(key, "@~")) {
     text::ParsedNumber n = text::parseNumber(key.substr(2));
     s.quoteLevel = n.ok ? text::low16(n.value) : 0;
   } else if (startsWith(key, "@sep(")) {
-    parseSeparator(run, token);
+    parseSeparator(run, token, reporter);
   } else if (startsWith(key, "@incn(")) {
-    includeRaw(run, token);
+    includeRaw(run, token, reporter);
   } else if (startsWith(key, "@incl(")) {
     if (included) {
-      logProblem(run, kInclNested);
+      reporter.report(kInclNested);
     } else {
-      includeFormatted(run, token);
+      includeFormatted(run, token, reporter);
     }
   } else if (startsWith(key, "@setv(")) {
-    setVariable(run, token);
+    setVariable(run, token, reporter);
   } else {
-    fillLine(run);
+    fillLine(run, line.text, reporter);
   }
 }
 
-void dispatch(PostRun& run, bool included) {
+void dispatch(PostRun& run, const InputLine& line, bool included, Reporter& reporter) {
   std::size_t position = 0;
-  Token first = nextToken(run.line, position);
-  bool directive = !first.endOfLine && first.text[0] == '@' && run.lineBeganWithAt;
+  Token first = nextToken(line.text, position);
+  bool directive = !first.endOfLine && first.text[0] == '@' && line.beganWithAt;
   // A line that ends in a blank or TAB is text: a directive word stops at a
   // blank, and an unclosed "(" group must not take one in.
-  bool alone = directive && position == run.line.size() && !text::isBlank(run.line.back());
+  bool alone = directive && position == line.text.size() && !text::isBlank(line.text.back());
   // Only an "@" word needs its lower-cased key.
   std::string key = directive ? text::toLowerSjis(first.text) : std::string();
   bool verbatim = run.state.nopMode && key != "@nop";
-  if (!included && verbatim) return writeVerbatim(run);
-  if (!directive || !alone) return fillLine(run);
-  if (included && verbatim) return writeVerbatim(run);
-  carryOut(run, first.text, key, included);
+  if (!included && verbatim) return writeVerbatim(run, line.text, reporter);
+  if (!directive || !alone) return fillLine(run, line.text, reporter);
+  if (included && verbatim) return writeVerbatim(run, line.text, reporter);
+  carryOut(run, line, first.text, key, included, reporter);
 }
 
 }  // namespace
 
-void dispatchLine(PostRun& run) { dispatch(run, false); }
-void dispatchIncludedLine(PostRun& run) { dispatch(run, true); }
+void dispatchLine(PostRun& run, const InputLine& line, Reporter& reporter) {
+  dispatch(run, line, false, reporter);
+}
+void dispatchIncludedLine(PostRun& run, const InputLine& line, Reporter& reporter) {
+  dispatch(run, line, true, reporter);
+}
 
-void writeVerbatim(PostRun& run) { writeOutputLine(run, run.line); }
+void writeVerbatim(PostRun& run, std::string_view line, Reporter& reporter) {
+  writeOutputLine(run, line, reporter);
+}
 
 }  // namespace quillo::postprocess

@@ -1,6 +1,5 @@
 #include "postprocess/fill_line.h"
 
-#include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
 #include "text/list_marker.h"
@@ -8,9 +7,15 @@
 namespace quillo::postprocess {
 namespace {
 
+// What the filler's sink writes to and reports on.
+struct Filling {
+  PostRun& run;
+  Reporter& reporter;
+};
+
 void writeFilled(void* context, std::string_view line, std::size_t columns, bool brokenEarly) {
-  PostRun& run = *static_cast<PostRun*>(context);
-  writeOutputLine(run, line);
+  auto& [run, reporter] = *static_cast<Filling*>(context);
+  writeOutputLine(run, line, reporter);
   auto length = static_cast<std::int64_t>(columns);
   // A line whose prefix left no room went out unbroken, longer than rp
   // whatever its tolerance: reported once, when it has text.
@@ -18,21 +23,20 @@ void writeFilled(void* context, std::string_view line, std::size_t columns, bool
   if (length >= std::int64_t{run.format.rp} + run.format.rpa ||
       (length >= run.format.rp && line.size() > prefix.size() &&
        prefixFillsLine(prefix, text::columnsOf(prefix, run.model), run.format.rp))) {
-    logProblem(run, kLineTooLong, run.state.outputLines);
+    reporter.report(kLineTooLong, run.state.outputLines);
   } else if (brokenEarly && length <= std::int64_t{run.format.rp} - run.format.rpm) {
-    logProblem(run, kLineTooShort, run.state.outputLines);
+    reporter.report(kLineTooShort, run.state.outputLines);
   }
 }
 
 }  // namespace
 
-void fillLine(PostRun& run) {
+void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
   PostState& s = run.state;
   useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
-  if (s.quoteLevel != 0 && s.numbering) logProblem(run, kQuoteAndNumber, s.outputLines);
+  if (s.quoteLevel != 0 && s.numbering) reporter.report(kQuoteAndNumber, s.outputLines);
   setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
-                  s.itemCounters[s.indentLevel]);
-  std::string_view line = run.line;
+                  s.itemCounters[static_cast<std::size_t>(s.indentLevel)]);
   // The blank a quote mark had is the prefix's now, so that every line of
   // the paragraph starts alike; more than one is indentation, and stays.
   if (run.mail.quoteBlanks && s.quoteLevel != 0 && line.size() >= 1 && line[0] == ' ' &&
@@ -47,11 +51,12 @@ void fillLine(PostRun& run) {
   }
   if (run.mail.signatureBlank && line == "-- ") {
     // A signature separator keeps the blank that makes it one.
-    writeOutputLine(run, run.prefixes.first + "-- ");
+    writeOutputLine(run, run.prefixes.first + "-- ", reporter);
     s.numbering = false;
     return;
   }
-  fillText(line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&run, writeFilled},
+  Filling filling{run, reporter};
+  fillText(line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&filling, writeFilled},
            run.mail.wholeUrls);
   s.numbering = false;
 }

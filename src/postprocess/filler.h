@@ -52,10 +52,10 @@ inline bool prefixFillsLine(std::string_view prefix, std::size_t columns, std::i
 }
 
 // `tables` must describe format.rs and format.re (useLists) in the model
-// the line is in. With `wholeUrls`, a URL or mail address (url_token.h) is
+// the line is in. With `wholeUrls`, a URL or mail address (text/url_span.h) is
 // one token.
 void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
-              const KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
+              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

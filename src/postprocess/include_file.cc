@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "io/messages.h"
 #include "io/run_files.h"
 #include "io/session.h"
-#include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
+#include "postprocess/input_line.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
 
@@ -15,21 +16,22 @@ namespace {
 
 // The file's name in reports; nullopt when it cannot be read, reported.
 std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file,
-                                       std::string_view missing, std::string_view unreadable) {
+                                       Reporter& reporter, std::string_view missing,
+                                       std::string_view unreadable) {
   io::FileName included = io::includedFileOf(run.files.input, name);
   if (io::Opened opened = io::openRegularQuiet(run.session, file, included.dos, included.host); !opened) {
     // The file modes say the traditional text; a filter names the file, as
     // the directive does, and the reason.
     if (!run.files.filter) {
-      logProblem(run, missing);
+      reporter.report(missing);
     } else {
       std::string shown = run.model.isUtf8() ? std::string(name) : io::messageInUtf8(name);
-      logReport(run, io::localized(unreadable, {shown, io::reasonText(opened.error)}));
+      reporter.reportText(io::localized(unreadable, {shown, io::reasonText(opened.error)}));
     }
     return std::nullopt;
   }
   file.ctrlZEnds = !run.files.filter;
-  settleInput(run, file, std::nullopt);  // each include in its own encoding
+  settleIncludedInput(run, file);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
   return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));
 }
@@ -44,29 +46,28 @@ std::string_view includeName(std::string_view token) {
   return token.substr(open + 1, close - open - 1);
 }
 
-void includeRaw(PostRun& run, std::string_view token) {
+void includeRaw(PostRun& run, std::string_view token, Reporter& reporter) {
   io::TextReader file;
-  if (!openInclude(run, includeName(token), file, kIncnMissing, kIncnUnreadable)) return;
+  if (!openInclude(run, includeName(token), file, reporter, kIncnMissing, kIncnUnreadable)) return;
+  // Copied in as part of the "@incn" line: reports name that line.
   std::string scratch;
-  while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch));
+  while (!io::atEnd(file)) writeOutputLine(run, readInputLine(run, file, scratch, reporter).text, reporter);
   io::closeFile(file);
 }
 
-void includeFormatted(PostRun& run, std::string_view token) {
+void includeFormatted(PostRun& run, std::string_view token, Reporter& reporter) {
   io::TextReader file;
   std::optional<std::string> reportName =
-      openInclude(run, includeName(token), file, kInclMissing, kInclUnreadable);
+      openInclude(run, includeName(token), file, reporter, kInclMissing, kInclUnreadable);
   if (!reportName) return;
-  ReportScope scope(run, *reportName);
+  Reporter::Scope scope(reporter, *reportName);
   std::string scratch;
   while (!io::atEnd(file)) {
-    ++run.state.inputLine;
-    run.line = readInputLine(run, file, scratch);
-    dispatchIncludedLine(run);
+    reporter.nextLine();
+    dispatchIncludedLine(run, readInputLine(run, file, scratch, reporter), reporter);
   }
   io::closeFile(file);
-  run.line = {};  // it viewed the included file's lines
-  if (run.state.nopMode) logProblem(run, kNopUnterminated);
+  if (run.state.nopMode) reporter.report(kNopUnterminated);
 }
 
 }  // namespace quillo::postprocess

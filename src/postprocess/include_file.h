@@ -11,13 +11,14 @@
 #include <string_view>
 
 #include "postprocess/post_run.h"
+#include "postprocess/reporter.h"
 
 namespace quillo::postprocess {
 
 // The bytes after the first "(" and before the first ")"; empty without ")".
 std::string_view includeName(std::string_view token);
 
-void includeRaw(PostRun& run, std::string_view token);
-void includeFormatted(PostRun& run, std::string_view token);
+void includeRaw(PostRun& run, std::string_view token, Reporter& reporter);
+void includeFormatted(PostRun& run, std::string_view token, Reporter& reporter);
 
 }  // namespace quillo::postprocess

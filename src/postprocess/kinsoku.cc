@@ -6,8 +6,8 @@
 namespace quillo::postprocess {
 namespace {
 
-void buildPlainPairs(const text::CharTable& lineEnd, text::PairTable& plainPairs) {
-  const text::PairTable& inList = *lineEnd.pairs;
+void buildPlainPairs(const text::CharTable& endForbidden, text::PairTable& plainPairs) {
+  const text::PairTable& inList = *endForbidden.pairs;
   for (unsigned index = 0; index < plainPairs.size(); ++index) {
     bool isLead = text::isLeadByte(static_cast<unsigned char>(index & 0xFF));
     plainPairs[index] = isLead && !inList[index];
@@ -20,9 +20,9 @@ void buildPlainPairs(const text::CharTable& lineEnd, text::PairTable& plainPairs
 void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, const text::CharModel& model) {
   bool modelChanged = tables.model.set != model.set || tables.model.ambiguous != model.ambiguous;
   tables.model = model;
-  text::useList(tables.lineHead, rs, model);
-  bool rebuilt = text::useList(tables.lineEnd, re, model);
-  if (rebuilt && !model.isUtf8()) buildPlainPairs(tables.lineEnd, *tables.plainPairs);
+  text::useList(tables.lineHeadForbidden, rs, model);
+  bool rebuilt = text::useList(tables.lineEndForbidden, re, model);
+  if (rebuilt && !model.isUtf8()) buildPlainPairs(tables.lineEndForbidden, *tables.plainPairs);
   if ((rebuilt || modelChanged) && model.isUtf8()) {
     if (!tables.plainWidths) tables.plainWidths = std::make_unique<std::array<std::uint8_t, 65536>>();
     tables.plainWidths->fill(KinsokuTables::kUnknown);
@@ -31,13 +31,13 @@ void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, c
   }
 }
 
-std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp) {
+std::uint8_t plainWidthOf(KinsokuTables& tables, char32_t cp) {
   namespace info = text::codepoint;
   std::uint8_t& slot = (*tables.plainWidths)[cp];
   if (slot != KinsokuTables::kUnknown) return slot;
   std::uint8_t bits = text::codePointInfo(cp);
-  bool plain =
-      (bits & (info::kPlain | info::kLetter)) == info::kPlain && cp != 0x3000 && !(*tables.lineEnd.bmp)[cp];
+  bool plain = (bits & (info::kPlain | info::kLetter)) == info::kPlain && cp != 0x3000 &&
+               !(*tables.lineEndForbidden.bmp)[cp];
   slot = plain ? static_cast<std::uint8_t>(text::codePointWidth(cp, tables.model.ambiguous)) : 0;
   if (slot == 2 && cp >= 0x800) {
     unsigned key =

@@ -16,21 +16,21 @@ namespace quillo::postprocess {
 
 struct KinsokuTables {
   text::CharModel model;
-  text::CharTable lineHead;
-  text::CharTable lineEnd;
+  text::CharTable lineHeadForbidden;  // rs: may not begin a line
+  text::CharTable lineEndForbidden;   // re: may not end a line
   // 1 for a two-byte character that filling places unchanged: a lead byte
-  // and any second byte, unless the pair is in lineEnd or is the full-width
+  // and any second byte, unless the pair is in lineEndForbidden or is the full-width
   // space (it expands).
   std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
   // UTF-8: per code point below U+10000, the columns of a character that
   // filling places unchanged, 0 for one it does not, kUnknown until asked
   // (filled as the text meets them; cleared when the lists change).
   static constexpr std::uint8_t kUnknown = 0xFF;
-  mutable std::unique_ptr<std::array<std::uint8_t, 65536>> plainWidths;
+  std::unique_ptr<std::array<std::uint8_t, 65536>> plainWidths;
   // The same answer for the plain three-byte characters of two columns
   // found so far, a bit each, small enough to stay in the nearest cache; a
   // character's bit is its sequence's key (wideKey).
-  mutable std::unique_ptr<std::array<std::uint64_t, 1024>> plainWide;
+  std::unique_ptr<std::array<std::uint64_t, 1024>> plainWide;
 };
 
 // The sixteen bits of a three-byte UTF-8 sequence that vary (the lead
@@ -41,9 +41,10 @@ inline unsigned wideKey(std::uint32_t sequence) {
 }
 
 // The plainWidths entry for `cp`, worked out on first use.
-std::uint8_t plainWidthOf(const KinsokuTables& tables, char32_t cp);
+std::uint8_t plainWidthOf(KinsokuTables& tables, char32_t cp);
 
-// The character model the tables were built for; plain pairs are Shift-JIS only.
+// Makes the tables follow `rs` and `re` in `model`, rebuilding only what
+// changed; plain pairs are Shift-JIS only.
 void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re,
               const text::CharModel& model = {});
 

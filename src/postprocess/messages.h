@@ -1,4 +1,4 @@
-// The messages that post-processing reports through logProblem: the
+// The messages that post-processing reports through its Reporter: the
 // program's traditional texts, each the catalogs' msgid.
 #pragma once
 

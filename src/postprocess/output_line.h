@@ -5,28 +5,18 @@
 
 #include <string_view>
 
-#include "io/text_reader.h"
 #include "postprocess/post_run.h"
+#include "postprocess/reporter.h"
 
 namespace quillo::postprocess {
 
-void reportUnencodable(PostRun& run);
+void reportUnencodable(PostRun& run, Reporter& reporter);
 
-inline void writeOutputLine(PostRun& run, std::string_view line) {
+inline void writeOutputLine(PostRun& run, std::string_view line, Reporter& reporter) {
   io::writeText(run.output, line);
   io::writeLineEnd(run.output);
   ++run.state.outputLines;
-  if (!run.output.unencodable.empty()) reportUnencodable(run);
+  if (!run.output.unencodable.empty()) reportUnencodable(run, reporter);
 }
-
-// Reads the next line of an input file (the reply text or an include) in
-// the run's encoding, and reports, once for the line, bytes that were not
-// valid in the file's encoding (they are kept as they are, or stand as the
-// geta mark in Shift-JIS).
-std::string_view readInputLine(PostRun& run, io::TextReader& file, std::string& scratch);
-
-// Prepares an input file for readInputLine: its encoding is `forced` or
-// judged from its bytes.
-void settleInput(PostRun& run, io::TextReader& file, std::optional<io::TextEncoding> forced);
 
 }  // namespace quillo::postprocess

@@ -1,10 +1,11 @@
 #include "postprocess/postprocess.h"
 
 #include "io/run_streams.h"
-#include "postprocess/diagnostics.h"
 #include "postprocess/dispatch.h"
+#include "postprocess/input_line.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
+#include "postprocess/reporter.h"
 
 namespace quillo::postprocess {
 
@@ -23,6 +24,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   config::RunText text = config::runTextFor(settings, encoding, io::firstLineEnd(in));
   if (!files.filter) session.console.messagesUtf8 = text.model.isUtf8();
   PostRun run(session, files, text);
+  Reporter reporter(session, files, text.model, &run.errorLog);
   if (!io::openRunOutput(session, run.output, files)) return false;
   if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) {
     return false;
@@ -31,13 +33,12 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   // The log is the run's own text: UTF-8 unless the run is Shift-JIS.
   io::setTextEncoding(run.errorLog, io::engineFor(encoding), text.lineEnd);
 
+  std::string scratch;
   while (!io::atEnd(in)) {
-    ++run.state.inputLine;
-    if (files.piped) files.piped->origins->forgetBefore(run.state.inputLine);
-    run.line = readInputLine(run, in, run.lineScratch);
-    dispatchLine(run);
+    reporter.nextLine();
+    dispatchLine(run, readInputLine(run, in, scratch, reporter), reporter);
   }
-  if (run.state.nopMode) logProblem(run, kNopUnterminated);
+  if (run.state.nopMode) reporter.report(kNopUnterminated);
   io::closeFile(in);
   if (files.filter) {
     io::closeFile(run.output);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "io/text_writer.h"
-#include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
 #include "text/arg_list.h"
@@ -37,12 +36,12 @@ std::string separatorText(const SeparatorRequest& request, std::int64_t indent,
   return line;
 }
 
-void writeSeparator(PostRun& run, const SeparatorRequest& request) {
+void writeSeparator(PostRun& run, const SeparatorRequest& request, Reporter& reporter) {
   std::int64_t indent = std::int64_t{run.format.inds} * run.state.indentLevel;
-  writeOutputLine(run, separatorText(request, indent, run.model));
+  writeOutputLine(run, separatorText(request, indent, run.model), reporter);
 }
 
-void parseSeparator(PostRun& run, std::string_view token) {
+void parseSeparator(PostRun& run, std::string_view token, Reporter& reporter) {
   text::ArgList args = text::parseDirectiveArgs(token, ',', '\'');
   std::size_t n = text::argCount(args);
   SeparatorRequest request;
@@ -53,7 +52,7 @@ void parseSeparator(PostRun& run, std::string_view token) {
     if (a.size() == 1) {
       request.chr = a[0];
     } else if (!a.empty()) {
-      logProblem(run, kSepFirstArg);
+      reporter.report(kSepFirstArg);
       problem = true;
     }
   }
@@ -65,7 +64,7 @@ void parseSeparator(PostRun& run, std::string_view token) {
     if (pos == "c" || pos == "t" || pos == "b") {
       request.pos = pos[0];
     } else if (!pos.empty()) {
-      logProblem(run, kSepThirdArg);
+      reporter.report(kSepThirdArg);
       problem = true;
     }
   }
@@ -76,16 +75,16 @@ void parseSeparator(PostRun& run, std::string_view token) {
       if (cnt.ok) {
         request.cnt = text::low16(cnt.value);
       } else {
-        logProblem(run, kSepFourthArg);
+        reporter.report(kSepFourthArg);
         problem = true;
       }
     }
   }
   if (n > 4) {
-    logProblem(run, kSepTooManyArgs);
+    reporter.report(kSepTooManyArgs);
     problem = true;
   }
-  if (!problem) writeSeparator(run, request);
+  if (!problem) writeSeparator(run, request, reporter);
 }
 
 }  // namespace quillo::postprocess

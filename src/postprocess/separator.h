@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "postprocess/post_run.h"
+#include "postprocess/reporter.h"
 #include "text/char_model.h"
 
 namespace quillo::postprocess {
@@ -26,10 +27,10 @@ struct SeparatorRequest {
 std::string separatorText(const SeparatorRequest& request, std::int64_t indent,
                           const text::CharModel& model = {});
 
-void writeSeparator(PostRun& run, const SeparatorRequest& request);
+void writeSeparator(PostRun& run, const SeparatorRequest& request, Reporter& reporter);
 
 // "@sep(chr,str,pos,cnt)": checks the arguments, logging each problem, and
 // writes the separator when there was none.
-void parseSeparator(PostRun& run, std::string_view token);
+void parseSeparator(PostRun& run, std::string_view token, Reporter& reporter);
 
 }  // namespace quillo::postprocess

@@ -1,7 +1,7 @@
 #include "postprocess/set_variable.h"
 
-#include "postprocess/diagnostics.h"
 #include "postprocess/messages.h"
+#include "postprocess/reporter.h"
 #include "text/arg_list.h"
 #include "text/sjis.h"
 #include "text/strings.h"
@@ -34,13 +34,13 @@ constexpr TextVariable kTexts[] = {
 
 }  // namespace
 
-void setVariable(PostRun& run, std::string_view token) {
+void setVariable(PostRun& run, std::string_view token, Reporter& reporter) {
   std::string sv;
   std::string val;
   {
     text::ArgList args = text::parseDirectiveArgs(token, ',', '\'');
     if (text::argCount(args) != 2) {
-      logProblem(run, kSetvArgCount);
+      reporter.report(kSetvArgCount);
       return;
     }
     sv = text::toLowerSjis(text::trim(text::argAt(args, 0)));
@@ -59,7 +59,7 @@ void setVariable(PostRun& run, std::string_view token) {
     if (n.ok) {
       format.*v.field = text::low16(n.value);
     } else {
-      logProblem(run, v.message);
+      reporter.report(v.message);
     }
     return;
   }
@@ -70,13 +70,10 @@ void setVariable(PostRun& run, std::string_view token) {
       return;
     }
     std::string_view value = text::unquoteArgument(val);
-    // The capacity counts Shift-JIS bytes: in UTF-8, whole characters of as many columns.
-    format.*v.field = run.model.isUtf8()
-                          ? std::string(text::leadingColumns(value, config::kSettingCapacity, run.model))
-                          : config::storedText(value);
+    format.*v.field = config::withinCapacity(value, run.model);
     return;
   }
-  logProblem(run, kSetvBadName);
+  reporter.report(kSetvBadName);
 }
 
 }  // namespace quillo::postprocess

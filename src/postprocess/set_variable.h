@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "postprocess/post_run.h"
+#include "postprocess/reporter.h"
 
 namespace quillo::postprocess {
 
-void setVariable(PostRun& run, std::string_view token);
+void setVariable(PostRun& run, std::string_view token, Reporter& reporter);
 
 }  // namespace quillo::postprocess

@@ -66,6 +66,8 @@ void noteWidth(WrapWidths& widths, std::size_t depth, std::size_t columns) {
   widest = std::max(widest, columns);
 }
 
+namespace {
+
 // The columns of the first word of `text`: its narrow characters up to a
 // blank, or its first wide character.
 std::size_t firstWordColumns(std::string_view text, const text::CharModel& model) {
@@ -103,6 +105,8 @@ bool mayContinue(const JoinLine& first, const JoinLine& next, const text::CharMo
 bool isLong(const JoinLine& line, std::size_t widest) { return line.columns + kWrapSlack >= widest; }
 bool isTail(const JoinLine& line, std::size_t widest) { return line.columns * 3 <= widest; }
 
+}  // namespace
+
 bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,
            const text::CharModel& model) {
   std::optional<std::size_t> widest = wrapWidth(widths, first.depth);
@@ -111,6 +115,8 @@ bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next
   // fitted behind it.
   return isLong(first, *widest) || first.columns + 1 + firstWordColumns(next.text, model) > *widest;
 }
+
+namespace {
 
 // Whether `text` ends a sentence: 。．！？ or . ! ? before any closing
 // brackets and quotation marks.
@@ -125,6 +131,8 @@ bool endsSentence(std::string_view text, const text::CharModel& model) {
     chars.pop_back();
   return !chars.empty() && std::find(stops.begin(), stops.end(), chars.back()) != stops.end();
 }
+
+}  // namespace
 
 bool joinsComb(const WrapWidths& widths, const CombState& comb, const JoinLine& first, const JoinLine& next,
                const text::CharModel& model) {
@@ -141,6 +149,8 @@ void noteJoin(CombState& comb, const WrapWidths& widths, const JoinLine& first, 
   comb.lastIsTail = joined && widest && isLong(first, *widest) && isTail(next, *widest);
 }
 
+namespace {
+
 // Whether a URL or mail address ends `line`.
 bool endsInUrl(std::string_view line, const text::CharModel& model) {
   for (text::UrlSpan span = text::nextUrlSpan(line, 0, model); span.start != std::string_view::npos;
@@ -149,6 +159,8 @@ bool endsInUrl(std::string_view line, const text::CharModel& model) {
   }
   return false;
 }
+
+}  // namespace
 
 std::string_view seamBetween(std::string_view line, std::string_view next, const text::CharModel& model) {
   if (line.empty() || line.back() == ' ') return {};

@@ -19,7 +19,9 @@ namespace quillo::text {
 
 // The index of a two-byte character in a pair table: its two bytes read as
 // one little-endian number (one 16-bit load on the usual machines).
-constexpr unsigned pairIndex(unsigned char first, unsigned char second) { return first | second << 8u; }
+constexpr unsigned pairIndex(unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first) | static_cast<unsigned>(second) << 8u;
+}
 
 using PairTable = std::array<std::uint8_t, 65536>;
 

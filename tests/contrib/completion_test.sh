@@ -3,35 +3,106 @@
 # by compinit in a real Zsh.
 # Usage: completion_test.sh CONTRIB
 set -euo pipefail
-contrib=$1
+contrib=$(cd "$1" && pwd)  # the cases run in a scratch directory
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$contrib/completion/quillo.bash"
 
-# complete WORDS... : the replies for the last word.
-complete_words() {
-  COMP_WORDS=("$@")
-  COMP_CWORD=$(($# - 1))
-  COMP_LINE="$*"
-  COMP_POINT=${#COMP_LINE}
-  COMPREPLY=()
-  _quillo
-  echo "${COMPREPLY[*]}"
+# offer LINE: what the completion offers at the end of LINE, as Bash calls
+# it: the words split at blanks and at the word breaks (not inside quotes
+# or after a backslash), each reply made whole again (readline replaces
+# only the text after the last break, or after an opening quote), one a
+# line, sorted; $options holds what it asked compopt for.
+compopt() { options+=" $*"; }
+offer() {
+  local line=$1 word= kind last= stem= since= quoted= c i
+  COMP_WORDS=()
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [[ -n $quoted ]]; then kind=word
+    elif [[ $c == [\'\"] ]]; then kind=word quoted=1 stem=$since
+    elif [[ $c == \\ ]]; then kind=word c+=${line:(++i):1}
+    elif [[ $c == [[:blank:]] ]]; then kind=blank
+    elif [[ $COMP_WORDBREAKS == *"$c"* ]]; then kind=break
+    else kind=word
+    fi
+    if [[ $kind != "$last" && -n $word ]]; then COMP_WORDS+=("$word") word=; fi
+    [[ $kind == blank ]] || word+=$c
+    case $kind in
+      blank) since= stem= ;;
+      break) since+=$c stem=$since ;;
+      *) since+=$c ;;
+    esac
+    last=$kind
+  done
+  COMP_WORDS+=("$word")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMP_LINE=$line COMP_POINT=${#line}
+  COMPREPLY=() options=
+  _quillo quillo "$word" "${COMP_WORDS[COMP_CWORD-1]}"
+  for c in "${COMPREPLY[@]}"; do printf '%s%s\n' "$stem" "$c"; done | LC_ALL=C sort
 }
-[ "$(complete_words quillo --p)" = "--pre --post" ] || fail "--p: $(complete_words quillo --p)"
-[ "$(complete_words quillo --kinsoku = j)" = "jlreq" ] || fail "--kinsoku = j"
-[ "$(complete_words quillo --join=o)" = "on off" ] || fail "--join=o"
-[ "$(complete_words quillo --enc)" = "--encoding=" ] || fail "--enc"
-[ "$(complete_words quillo --encoding = u)" = "utf-8" ] || fail "--encoding = u"
-[ "$(complete_words quillo --eol =)" = "lf crlf" ] || fail "--eol ="
-[ "$(complete_words quillo --ambiguous=n)" = "narrow" ] || fail "--ambiguous=n"
-[ "$(complete_words quillo -i)" = "-ini -ini:" ] || fail "-i"
+
 cd "$work"
-touch reply.mpp narrow.dat
-[ "$(complete_words quillo rep)" = "reply.mpp" ] || fail "file"
-[ "$(complete_words quillo -fna)" = "-fnarrow.dat" ] || fail "-fFILE"
-[ "$(complete -p quillo)" = "complete -o bashdefault -o filenames -F _quillo quillo" ] || fail "registered"
+touch reply.mpp narrow.dat quillow.ini 'my reply.mpp' 'a*b.mpp' aXb.mpp '[x].mpp' x.mpp -- --odd.mpp
+mkdir conf
+# Each case: the line, then the words it is completed to, "|" between.
+cases=(
+  "quillo --p|--pre|--post"
+  "quillo --enc|--encoding="
+  "quillo --ki|--kinsoku="
+  "quillo --encoding=|--encoding=auto|--encoding=euc-jp|--encoding=iso-2022-jp|--encoding=shift_jis|--encoding=utf-8"
+  "quillo --encoding=u|--encoding=utf-8"
+  "quillo --kinsoku=|--kinsoku=jlreq|--kinsoku=legacy"
+  "quillo --kinsoku=j|--kinsoku=jlreq"
+  "quillo --eol=|--eol=crlf|--eol=lf"
+  "quillo --ambiguous=n|--ambiguous=narrow"
+  "quillo --quote-blanks=|--quote-blanks=off|--quote-blanks=on"
+  "quillo --post --join=o|--join=off|--join=on"
+  "quillo --urls=of|--urls=off"
+  "quillo --signature=|--signature=off|--signature=on"
+  "quillo --width=|--width=71"
+  "quillo --width=9"
+  "quillo --pre=x"
+  "quillo -i|-ini|-ini:"
+  "quillo -fna|-fnarrow.dat"
+  "quillo -Fmy|-Fmy reply.mpp"
+  "quillo -fco|-fconf/"
+  "quillo -ini:|-ini:--odd.mpp|-ini:[x].mpp|-ini:a*b.mpp|-ini:aXb.mpp|-ini:conf|-ini:my reply.mpp|-ini:narrow.dat|-ini:quillow.ini|-ini:reply.mpp|-ini:x.mpp"
+  "quillo -ini:qu|-ini:quillow.ini"
+  "quillo -ini:my|-ini:my reply.mpp"
+  "quillo rep|reply.mpp"
+  "quillo my|my reply.mpp"
+  "quillo my\\ r|my reply.mpp"
+  "quillo 'my r|my reply.mpp"
+  "quillo a|a*b.mpp|aXb.mpp"
+  "quillo a\\*|a*b.mpp"
+  "quillo [|[x].mpp"
+  "quillo --post --s|--signature|--strict"
+  "quillo -- --o|--odd.mpp"
+)
+default_breaks=$COMP_WORDBREAKS
+for breaks in "$default_breaks" "${default_breaks//=/}" "${default_breaks//[=:]/}"; do
+  COMP_WORDBREAKS=$breaks
+  for case in "${cases[@]}"; do
+    line=${case%%|*} want=
+    [[ $case != *\|* ]] || want=$(tr '|' '\n' <<<"${case#*|}" | LC_ALL=C sort)
+    got=$(offer "$line")
+    [ "$got" = "$want" ] || fail "breaks $(printf %q "$breaks"): '$line' offers: ${got//$'\n'/|}"
+  done
+done
+COMP_WORDBREAKS=$default_breaks
+# File names are quoted as such (a blank, "*" or "[" escaped), option
+# names never: "--encoding=" keeps its "=" bare, and no blank after it.
+for line in "quillo my" "quillo -fmy" "quillo -ini:my"; do
+  offer "$line" >/dev/null
+  [[ $options == *filenames* ]] || fail "'$line': not quoted as file names"
+done
+offer "quillo --enc" >/dev/null
+[[ $options == *nospace* && $options != *filenames* ]] || fail "--enc: options$options"
+offer "quillo --pre" >/dev/null
+[[ $options != *nospace* ]] || fail "--pre: no blank after it"
+[ "$(complete -p quillo)" = "complete -F _quillo quillo" ] || fail "registered: $(complete -p quillo)"
 
 if command -v zsh >/dev/null; then
   zsh -n "$contrib/completion/_quillo" || fail "zsh syntax"

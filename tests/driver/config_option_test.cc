@@ -29,11 +29,11 @@ std::string dosPath(const std::string& host) {
 
 TEST(DriveAndDirectoryOf, ProgramPath) {
   EXPECT_EQ(driveOf("C:\\TOOLS\\QUILLO.EXE"), "C:");
-  EXPECT_EQ(directoryOf("C:\\TOOLS\\QUILLO.EXE"), "\\TOOLS\\");
+  EXPECT_EQ(dosDirectoryOf("C:\\TOOLS\\QUILLO.EXE"), "\\TOOLS\\");
   EXPECT_EQ(driveOf("QUILLO.EXE"), "");
-  EXPECT_EQ(directoryOf("QUILLO.EXE"), "");
-  EXPECT_EQ(directoryOf("\\BIN\\Q"), "\\BIN\\");
-  EXPECT_EQ(directoryOf(""), "");
+  EXPECT_EQ(dosDirectoryOf("QUILLO.EXE"), "");
+  EXPECT_EQ(dosDirectoryOf("\\BIN\\Q"), "\\BIN\\");
+  EXPECT_EQ(dosDirectoryOf(""), "");
 }
 
 const std::string kReply = "abcd efgh\r\n";

@@ -166,6 +166,15 @@ bool afterFirstPublish(FaultOp op, long nth) {
   return op == FaultOp::Delete || (op == FaultOp::Rename && nth > 1);
 }
 
+// Named temporaries for as long as it lives: a failing assertion that
+// leaves the test does not leave the setting on for the tests after it.
+struct NamedTemporaries {
+  explicit NamedTemporaries(bool on) { platform::forceNamedTemporaries() = on; }
+  ~NamedTemporaries() { platform::forceNamedTemporaries() = false; }
+  NamedTemporaries(const NamedTemporaries&) = delete;
+  NamedTemporaries& operator=(const NamedTemporaries&) = delete;
+};
+
 TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
   struct Kind {
     FaultOp op;
@@ -184,7 +193,7 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
                         // errno 1 to 4 would read as the program's own codes.
                         {FaultOp::Write, EPERM, "write", EIO, " に書き込めません: "}};
   for (bool named : {false, true}) {
-    platform::forceNamedTemporaries() = named;
+    NamedTemporaries scope(named);
     for (const Scenario& s : scenarios()) {
       OutputState complete = completeState(s);
       for (const Kind& k : kinds) {
@@ -225,7 +234,6 @@ TEST(Failures, EveryInjectedIoFaultEndsTheRunCleanly) {
       }
     }
   }
-  platform::forceNamedTemporaries() = false;
 }
 
 // A signal at every point of a large run, raised from the fault hook in a

@@ -30,7 +30,8 @@ const std::vector<std::string> kEnglish = {
 // Columns as the program counts them: two for a character outside ASCII.
 std::size_t columns(const std::string& s) {
   std::size_t n = 0;
-  for (unsigned char c : s) {
+  for (char b : s) {
+    auto c = static_cast<unsigned char>(b);
     if (c < 0x80) {
       ++n;
     } else if ((c & 0xC0) != 0x80) {
@@ -78,6 +79,20 @@ std::string withoutBlanks(const std::string& s) {
   return out;
 }
 
+// The paragraphs of a mail: runs of lines between lines of quote marks alone.
+std::vector<std::vector<std::string>> paragraphsOf(const std::string& mail) {
+  std::vector<std::vector<std::string>> paragraphs(1);
+  std::istringstream lines(mail);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find_first_not_of("> ") == std::string::npos) {
+      paragraphs.emplace_back();
+    } else {
+      paragraphs.back().push_back(line);
+    }
+  }
+  return paragraphs;
+}
+
 struct Paragraph {
   bool english;
   std::size_t depth;
@@ -115,16 +130,7 @@ TEST(JoiningProperty, SenderWrappedParagraphsComeBackWhole) {
     testing::RunResult post = runFilter(ws.dir, {"--post"}, pre.out);
     ASSERT_EQ(post.code, 0) << pre.out;
 
-    // The sent mail's paragraphs: runs of lines between lines of quote marks alone.
-    std::vector<std::vector<std::string>> sent(1);
-    std::istringstream lines(post.out);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find_first_not_of("> ") == std::string::npos) {
-        sent.emplace_back();
-      } else {
-        sent.back().push_back(line);
-      }
-    }
+    std::vector<std::vector<std::string>> sent = paragraphsOf(post.out);
     std::string what = "mail:\n" + mail + "\nsent:\n" + post.out;
     ASSERT_EQ(sent.size(), paragraphs.size()) << what;
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
@@ -194,15 +200,7 @@ TEST(JoiningProperty, CombsOfASecondMailerComeBackWhole) {
     }
     testing::RunResult r = runFilter(ws.dir, {"--reflow"}, mail);
     ASSERT_EQ(r.code, 0) << mail;
-    std::vector<std::vector<std::string>> sent(1);
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find_first_not_of("> ") == std::string::npos) {
-        sent.emplace_back();
-      } else {
-        sent.back().push_back(line);
-      }
-    }
+    std::vector<std::vector<std::string>> sent = paragraphsOf(r.out);
     std::string what = "mail:\n" + mail + "\nreflowed:\n" + r.out;
     ASSERT_EQ(sent.size(), paragraphs.size()) << what;
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {

@@ -237,16 +237,30 @@ TEST(OtherMailers, ListItemsKeepTheirHangingIndent) {
   }
 }
 
+// A filled line never begins with a quote mark, which the next reading
+// would take for one: the ">" of an address in angle brackets stays on its
+// line, at every width.
+TEST(OtherMailers, NoLineBeginsWithAQuoteMark) {
+  Workspace ws;
+  const std::string line =
+      "References: <20231231110000.123456@mail.example.jp> <20240101120000.ABCDEF@mail.example.jp> > x\n";
+  for (int width = 20; width <= 80; ++width) {
+    std::string out = runFilter(ws.dir, {"--reflow", "--width=" + std::to_string(width)}, line).out;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) EXPECT_NE(l[0], '>') << width << "\n" << out;
+  }
+}
+
 // The quote marks written follow the quoted lines that hold text: an
 // empty quoted line written "> " or ">" changes nothing; a reflow keeps
 // each depth's own marks, a reply takes the marks most lines had.
 TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
   Workspace ws;
-  struct Case {
+  struct Row {
     const char* what;
     std::string mail, reflowed, sent;
   };
-  const Case cases[] = {
+  const Row cases[] = {
       {"empty line with its blank", "> 一行目です。\n> \n> > 二段目です。\n",
        "> 一行目です。\n>\n> > 二段目です。\n", "> > 一行目です。\n> >\n> > > 二段目です。\n"},
       {"empty line without", "> 一行目です。\n>\n> > 二段目です。\n", "> 一行目です。\n>\n> > 二段目です。\n",
@@ -259,7 +273,7 @@ TEST(OtherMailers, QuoteStyleFollowsTheLinesThatHoldText) {
       {"depth 3 spaced", "> > > 三段目です。\n\n本文\n", "> > > 三段目です。\n\n本文\n",
        "> > > > 三段目です。\n>\n> 本文\n"},
   };
-  for (const Case& c : cases) {
+  for (const Row& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(runFilter(ws.dir, {"--reflow"}, c.mail).out, c.reflowed);
     EXPECT_EQ(runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, c.mail).out).out, c.sent);
@@ -356,7 +370,7 @@ TEST(OtherMailers, KinsokuPresets) {
   Workspace ws;
   // ！ and 々 may begin a line under the built-in lists, not under jlreq.
   std::string line = "@setv(rp,10)\nあいうえ！！かきくけ人々\n";
-  struct Case {
+  struct Row {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
@@ -364,7 +378,7 @@ TEST(OtherMailers, KinsokuPresets) {
       {{"--post"}, "あいうえ！！\nかきくけ人々\n"},
       {{"--post", "--kinsoku=jlreq"}, "あいうえ！！\nかきくけ人々\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(runFilter(ws.dir, c.args, line).out, c.out);
+  for (const Row& c : cases) EXPECT_EQ(runFilter(ws.dir, c.args, line).out, c.out);
   // The same in Shift-JIS, where the characters it cannot hold are left
   // out of the lists; a list of the configuration's own takes the preset's place.
   ws.write("r.mpp", sj("@setv(rp,10)\r\nあいうえ！！かきくけ人々\r\n"));

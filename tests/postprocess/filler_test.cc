@@ -40,6 +40,9 @@ std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes,
   return out;
 }
 
+// Where each line broke, as the filler tells its sink: early (a token did
+// not fit) or at the end of the text. The examples of filling itself, with
+// their reports, are fill_line_test's.
 TEST(Filler, LinesAndWhereTheyBroke) {
   const std::string fox = "The quick brown fox jumps over the lazy dog.";
   struct Case {
@@ -50,32 +53,18 @@ TEST(Filler, LinesAndWhereTheyBroke) {
   };
   const Case cases[] = {
       {fox, {}, 20, {{"The quick brown fox", true}, {"jumps over the lazy", true}, {"dog.", false}}},
-      {fox,
-       {">>", ">>"},
-       20,
-       {{">>The quick brown", true}, {">>fox jumps over the", true}, {">>lazy dog.", false}}},
-      {fox,
-       {" 3. ", "    "},
-       20,
-       {{" 3. The quick brown", true}, {"    fox jumps over", true}, {"    the lazy dog.", false}}},
-      {"abcdefghij klmnopqrs      tuv", {}, 20, {{"abcdefghij klmnopqrs", true}, {"tuv", false}}},
       // A word wider than the line breaks early, onto a line of its own.
       {"Supercalifragilisticexpialidocious word",
        {},
        20,
        {{"", true}, {"Supercalifragilisticexpialidocious", true}, {"word", false}}},
-      {"a\tb\tc", {}, 20, {{"a   b   c", false}}},
       {"abcdefghijklmnopqrst\tx", {}, 20, {{"abcdefghijklmnopqrst", true}, {"\tx", false}}},
       {"", {">", ">"}, 20, {{">", false}}},
       {"   \t  ", {}, 20, {{"", false}}},
-      // Kinsoku: a closing mark is pulled onto the line, an opening one
-      // goes on with the word after it.
-      {sj("あいうえお。かきくけこ"), {}, 10, {{sj("あいうえお。"), true}, {sj("かきくけこ"), false}}},
       {sj("あいうえ「かきくけこ"),
        {},
        10,
        {{sj("あいうえ"), true}, {sj("「かきくけ"), true}, {sj("こ"), false}}},
-      {sj("ab　cd"), {}, 20, {{"ab  cd", false}}},
   };
   for (const Case& c : cases) EXPECT_EQ(filled(c.line, c.prefixes, narrowFormat(c.rp)), c.out) << c.line;
 }
@@ -129,15 +118,17 @@ TEST(Filler, PrefixesForTheState) {
   }
 }
 
-TEST(Filler, TabStopsCountFromLineStart) {
-  for (std::size_t column : {0u, 1u, 3u, 4u, 8u}) {
-    std::string out;
-    appendExpanded(out, "\t", column, 4);
-    EXPECT_EQ(out.size(), 4 - column % 4) << column;
-  }
-  std::string out;
-  appendExpanded(out, "\x81\x40", 0, 4);
-  EXPECT_EQ(out, "  ");
+// A TAB goes to the next tab stop of the line, counted from its start; a
+// tab width below 1 makes it one blank; the full-width space is two.
+TEST(Filler, TabsAndTheFullWidthSpace) {
+  EXPECT_EQ(filled("a\tb", {}, narrowFormat(20))[0].text, "a   b");
+  EXPECT_EQ(filled("abcd\tb", {}, narrowFormat(20))[0].text, "abcd    b");
+  EXPECT_EQ(filled("abc\tb", {">>", ">>"}, narrowFormat(20))[0].text,
+            ">>abc   b");  // the stop counts the prefix
+  config::FormatSettings untabbed = narrowFormat(20);
+  untabbed.tabs = 0;
+  EXPECT_EQ(filled("a\tb", {}, untabbed)[0].text, "a b");
+  EXPECT_EQ(filled(sj("a　b"), {}, narrowFormat(20))[0].text, "a  b");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/messages.h"
-#include "postprocess/diagnostics.h"
+#include "postprocess/reporter.h"
 #include "support/post_harness.h"
 #include "support/sjis.h"
 #include "support/workspace.h"

@@ -1,4 +1,5 @@
 #include "postprocess/tokenizer.h"
+#include "postprocess/plain_run.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -104,7 +105,7 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
     std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()];
     KinsokuTables tables;
     useLists(tables, "", re);
-    const text::CharTable& table = tables.lineEnd;
+    const text::CharTable& table = tables.lineEndForbidden;
     std::size_t start = rng() % (line.size() + 1);
     std::size_t room = rng() % 20;
     // Reference: token by token from `start` (a token boundary or not, the
@@ -198,7 +199,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       line += pieces[rng() % pieces.size()];
     }
     std::size_t which = rng() % lists.size();
-    const KinsokuTables& t = tables[which];
+    KinsokuTables& t = tables[which];
     // From a token boundary: the run starts where the filler is.
     std::size_t start = 0;
     for (std::size_t skip = rng() % 6; skip > 0 && start < line.size(); --skip) nextTokenUtf8(line, start);
@@ -212,7 +213,7 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       if (token.endOfLine) break;
       ends.push_back(pos);
       columns.push_back(columns.back() + text::columnsOf(token.text, model));
-      bool plain = !text::contains(t.lineEnd, token.text) && token.text != "\t" &&
+      bool plain = !text::contains(t.lineEndForbidden, token.text) && token.text != "\t" &&
                    token.text != "\xE3\x80\x80" && token.text[0] != '@';
       plains.push_back(plain);
       if (plain && columns.back() <= room && longest == ends.size() - 2) longest = ends.size() - 1;

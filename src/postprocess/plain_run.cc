@@ -1,0 +1,210 @@
+#include "postprocess/plain_run.h"
+
+#include <array>
+#include <cstring>
+
+#include "postprocess/tokenizer.h"
+#include "postprocess/wide_run.h"
+#include "text/sjis.h"
+#include "text/utf8_text.h"
+
+namespace quillo::postprocess {
+namespace {
+
+enum ByteClass : unsigned char { kSingle, kLead, kWord, kStop };
+
+constexpr std::array<ByteClass, 256> makeClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    classes[c] = text::isLeadByte(b)       ? kLead
+                 : isWordStart(b)          ? kWord
+                 : (b == '\t' || b == '@') ? kStop
+                                           : kSingle;
+  }
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kClasses = makeClasses();
+
+// isWordByte as a table: the UTF-8 run looks up every byte of a word.
+constexpr std::array<bool, 256> makeWordBytes() {
+  std::array<bool, 256> word{};
+  for (std::size_t c = 0; c < 256; ++c) word[c] = isWordByte(static_cast<unsigned char>(c));
+  return word;
+}
+constexpr std::array<bool, 256> kWordBytes = makeWordBytes();
+
+inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
+
+inline unsigned wideKeys(std::uint64_t eight) {
+  return wideKey(static_cast<std::uint32_t>(eight)) | wideKey(static_cast<std::uint32_t>(eight >> 24)) << 16;
+}
+
+}  // namespace
+
+WideRunPath bestWideRunPath() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const WideRunPath best = __builtin_cpu_supports("bmi2") ? WideRunPath::Bmi2 : WideRunPath::Portable;
+  return best;
+#else
+  return WideRunPath::Portable;
+#endif
+}
+
+namespace {
+
+// The run of plain two-column three-byte characters (kana, kanji) from
+// `at`, four at a time, on `path`.
+inline PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
+                        const std::uint64_t* wide, PlainRun at) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, at);
+#endif
+  return wideRunWith(wideKeys, bytes, n, room, wide, at);
+}
+
+// Where the UTF-8 run's scan stopped, and the plain character or word that
+// did not fit there (stop bytes, 0 for none).
+struct Scan {
+  std::size_t end;
+  std::size_t columns;
+  std::size_t stop = 0;
+  std::size_t stopColumns = 0;
+};
+
+// Takes characters of one code point that never join the next (Japanese
+// text, mostly), and ASCII as in Shift-JIS, while they fit.
+__attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, std::size_t position,
+                                                         std::size_t room, KinsokuTables& tables,
+                                                         WideRunPath path) {
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
+  const std::uint8_t* widths = tables.plainWidths->data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::size_t p = position, columns = 0;
+  for (;;) {
+    // Three-byte characters (kana, kanji) in a tight loop; plain two-column
+    // ones (the usual kana and kanji) several at a time.
+    if (p < n && (bytes[p] & 0xF0) == 0xE0) {
+      PlainRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), {p, columns});
+      p = run.end;
+      columns = run.columns;
+    }
+    while (p + 4 <= n) {  // one little-endian load a character
+      std::uint32_t four;
+      std::memcpy(&four, bytes + p, 4);
+      if ((four & 0xC0C0F0u) != 0x8080E0u) break;
+      unsigned value = (four & 0x0Fu) << 12 | (four >> 2 & 0xFC0u) | (four >> 16 & 0x3Fu);
+      // An overlong form or a surrogate is no character: its bytes are tokens, a column each.
+      if (value < 0x800 || (value & 0xF800) == 0xD800) return {p, columns};
+      unsigned w = widths[value];
+      if (w - 1u > 1u) {  // not one or two columns: not plain, or not yet known
+        if (w != KinsokuTables::kUnknown || (w = plainWidthOf(tables, value)) == 0) return {p, columns};
+      }
+      if (columns + w > room) return {p, columns, 3, w};
+      columns += w;
+      p += 3;
+    }
+    if (p >= n) return {p, columns};
+    unsigned c = bytes[p];
+    std::size_t length, width;
+    if (c < 0x80) {
+      ByteClass kind = kClasses[c];
+      length = 1;
+      if (kind == kWord) {
+        while (p + length < n && kWordBytes[bytes[p + length]]) ++length;
+        // A word that goes on in a Latin letter is the tokenizer's; so is one letter in re.
+        if (length == 1 && endForbidden.single[c]) return {p, columns};
+        if (p + length < n && bytes[p + length] >= 0x80) {
+          text::CodePoint next = text::decodeUtf8(line, p + length);
+          if (!next.valid || text::isLetterCodePoint(next.value)) return {p, columns};
+        }
+      } else if (kind != kSingle || endForbidden.single[c] || c < 0x20) {
+        return {p, columns};
+      }
+      width = length;
+    } else {
+      text::CodePoint point = text::decodeUtf8(line, p);
+      if (!point.valid || point.value >= 0x10000) return {p, columns};
+      std::uint8_t w = widths[point.value];
+      if (w == KinsokuTables::kUnknown) w = plainWidthOf(tables, point.value);
+      if (w == 0) return {p, columns};
+      length = point.length;
+      width = w;
+    }
+    if (columns + width > room) return {p, columns, length, width};
+    p += length;
+    columns += width;
+  }
+}
+
+}  // namespace
+
+PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
+                      WideRunPath path) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  Scan scan = scanPlainUtf8(line, position, room, tables, path);
+  std::size_t p = scan.end, columns = scan.columns, stop = scan.stop;
+  // The character the run stopped at may join the last one taken (a
+  // combining mark, say): then that one is the tokenizer's to take. A
+  // plain one that did not fit never joins.
+  if (p < n && p > position && bytes[p] >= 0x80 && stop == 0) {
+    text::CodePoint next = text::decodeUtf8(line, p);
+    if (!next.valid || !text::breaksPlainly(next.value)) {
+      std::size_t last = p - 1;
+      while (last > position && (bytes[last] & 0xC0) == 0x80) --last;
+      if (bytes[last] < 0x80) {  // an ASCII word: give all of it back
+        while (last > position && bytes[last - 1] < 0x80 && isWordByte(bytes[last - 1]) &&
+               isWordByte(bytes[last]))
+          --last;
+      }
+      columns -= text::columnsOf(line.substr(last, p - last), tables.model);
+      p = last;
+    }
+  }
+  // The one that did not fit is the next token when what follows it cannot
+  // join it.
+  if (stop != 0) {
+    std::size_t after = p + stop;
+    if (after < n && (bytes[after] < 0x80 ? bytes[after] < 0x20
+                                          : !text::breaksPlainly(text::decodeUtf8(line, after).value))) {
+      stop = 0;
+    }
+  }
+  return {p, columns, stop, stop != 0 ? scan.stopColumns : 0};
+}
+
+std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                        const KinsokuTables& tables) {
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
+  const std::uint8_t* plainPairs = tables.plainPairs->data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const unsigned char* p = bytes + position;
+  const unsigned char* end = bytes + line.size();
+  const unsigned char* limit = room < line.size() - position ? p + room : end;
+  while (p < limit) {
+    unsigned c = *p;
+    ByteClass kind = kClasses[c];
+    if (kind == kLead) {
+      // The common case in Japanese text: a run of two-byte characters,
+      // each fitting only while p + 2 <= limit (limit <= end, so a lead
+      // byte that ends the line stops the run too).
+      while (limit - p >= 4 && plainPairs[pairAt(p)] && plainPairs[pairAt(p + 2)]) p += 4;
+      while (limit - p >= 2 && plainPairs[pairAt(p)]) p += 2;
+      if (p >= limit || kClasses[*p] == kLead) break;
+    } else if (kind == kWord) {
+      const unsigned char* next = p + 1;
+      while (next < end && isWordByte(*next)) ++next;
+      if ((next == p + 1 && endForbidden.single[c]) || next > limit) break;
+      p = next;
+    } else if (kind == kSingle && !endForbidden.single[c]) {
+      ++p;
+    } else {
+      break;
+    }
+  }
+  return static_cast<std::size_t>(p - bytes);
+}
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,51 @@
+// Plain runs: the fast path of filling. From a position of a line, the
+// longest run of tokens that filling would place unchanged, one after the
+// other, found without tokenizing; every run is exactly what the tokenizer
+// (tokenizer.h) and the filler would make of those bytes, token by token.
+//
+//   PlainRun run = plainRun(line, 0, 71, tables);
+//   line.substr(0, run.end);  // copied whole, run.columns wide
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "postprocess/kinsoku.h"
+
+namespace quillo::postprocess {
+
+// Where the longest run of tokens from `position` ends that filling would
+// place unchanged, one after the other, and its columns: at most `room`
+// columns, no token in the line-end list, no TAB or full-width space (they
+// expand) and no "@" token. Lets filling copy such runs whole instead of
+// token by token.
+struct PlainRun {
+  std::size_t end;
+  std::size_t columns;
+  // When the run ended because the next token did not fit, and the run
+  // knows that token (one plain character, or an ASCII word): its bytes and
+  // columns. 0 when it does not know.
+  std::size_t stop = 0;
+  std::size_t stopColumns = 0;
+};
+// The Shift-JIS run (whose columns are its bytes), and the UTF-8 one. The
+// UTF-8 run takes kana and kanji several at a time, in the widest way the
+// processor has (every way gives the same run), and fills the tables'
+// caches of plain characters as it meets them.
+enum class WideRunPath { Portable, Bmi2 };
+[[nodiscard]] WideRunPath bestWideRunPath();
+
+[[nodiscard]] std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                                      const KinsokuTables& tables);
+[[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
+                                    KinsokuTables& tables, WideRunPath path = bestWideRunPath());
+
+[[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
+                                       KinsokuTables& tables) {
+  if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);
+  std::size_t end = plainRunEnd(line, position, room, tables);
+  return {end, end - position};
+}
+
+}  // namespace quillo::postprocess

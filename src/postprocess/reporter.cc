@@ -1,0 +1,68 @@
+#include "postprocess/reporter.h"
+
+#include "io/messages.h"
+#include "postprocess/messages.h"
+
+namespace quillo::postprocess {
+
+Reporter::Reporter(io::Session& session, const io::RunFiles& files, const text::CharModel& model,
+                   io::TextWriter* errorLog)
+    : session_(session),
+      files_(files),
+      utf8_(model.isUtf8()),
+      errorLog_(errorLog),
+      name_(files.filter ? files.reportName
+            : utf8_      ? io::messageInUtf8(files.input.fileName)
+                         : files.input.fileName) {}
+
+void Reporter::nextLine() {
+  ++line_;
+  // A reflow's text is read once: the lines before are done with.
+  if (main_ && files_.piped) files_.piped->origins->forgetBefore(line_);
+}
+
+void Reporter::report(std::string_view msgid, std::int64_t outputLine) {
+  // A filter's form says "warning:" itself.
+  if (files_.filter && msgid == kLineTooShort) msgid = kLineTooShortInFilter;
+  reportText(io::localized(msgid), outputLine);
+}
+
+void Reporter::reportText(std::string_view message, std::int64_t outputLine) {
+  ++session_.reports;
+  if (files_.filter) {
+    // A reflow's text is its own: report the input line it came from.
+    std::int64_t line = main_ && files_.piped ? files_.piped->origins->originOf(line_) : line_;
+    io::printFilterReport(session_.console, name_, line, message, outputLine);
+    return;
+  }
+  // A UTF-8 run reports in UTF-8, on the console and in its log.
+  std::string text = utf8_ ? io::reportLine(name_, line_, message, outputLine, true)
+                           : io::reportLine(name_, line_, io::inShiftJis(message), outputLine, false);
+  if (errorLog_ != nullptr) {
+    io::writeText(*errorLog_, text);
+    io::writeLineEnd(*errorLog_);
+  }
+  if (utf8_) {
+    io::printUtf8Message(session_.console, text);
+  } else {
+    io::printMessage(session_.console, text);
+  }
+}
+
+Reporter::Scope::Scope(Reporter& reporter, std::string_view name)
+    : reporter_(reporter),
+      savedName_(reporter.name_),
+      savedLine_(reporter.line_),
+      savedMain_(reporter.main_) {
+  reporter.name_.assign(name);
+  reporter.line_ = 0;
+  reporter.main_ = false;
+}
+
+Reporter::Scope::~Scope() {
+  reporter_.name_ = std::move(savedName_);
+  reporter_.line_ = savedLine_;
+  reporter_.main_ = savedMain_;
+}
+
+}  // namespace quillo::postprocess

@@ -1,0 +1,17 @@
+// The wide run with BMI2, where two keys are one instruction: this file
+// alone is compiled for it, and runs only where the processor has it.
+#include "postprocess/wide_run.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace quillo::postprocess {
+
+PlainRun wideRunBmi2(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
+                     PlainRun at) {
+  auto keys = [](std::uint64_t eight) { return static_cast<unsigned>(_pext_u64(eight, 0x3F3F0F3F3F0Full)); };
+  return wideRunWith(keys, bytes, n, room, wide, at);
+}
+
+}  // namespace quillo::postprocess
+#endif
