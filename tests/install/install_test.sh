@@ -45,7 +45,9 @@ for page in share/man/man1/quillo.1 share/man/ja/man1/quillo.1; do
   MANWIDTH=80 man -l -P cat "$prefix/$page" > "$work/page.txt" 2>/dev/null || fail "$page: man -l"
   grep -q -- '--strict' "$work/page.txt" || fail "$page: rendered page lacks --strict"
 done
-warnings=$(MANWIDTH=80 man --warnings -l -P cat "$prefix/share/man/man1/quillo.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man --warnings: $warnings"
+for page in share/man/man1/quillo.1 share/man/ja/man1/quillo.1; do
+  warnings=$(MANWIDTH=80 man --warnings -l -P cat "$prefix/$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: man --warnings: $warnings"
+done
 MANPATH="$prefix/share/man" MANWIDTH=80 man -P cat quillo 2>/dev/null | grep -q "^NAME" || fail "man quillo"
 echo "install: all passed"
