@@ -83,6 +83,21 @@ std::string localized(std::string_view msgid, std::initializer_list<std::string_
   return out;
 }
 
+std::string_view reportMessage(std::string_view msgid, bool shiftJis) {
+  struct Made {
+    std::string utf8;
+    std::string sjis;
+  };
+  // Keyed by the literal's address: msgids are few and live for the run.
+  static std::unordered_map<const char*, Made> made;
+  auto found = made.find(msgid.data());
+  if (found == made.end()) {
+    std::string utf8(platform::translated(msgid));
+    found = made.emplace(msgid.data(), Made{utf8, inShiftJis(utf8)}).first;
+  }
+  return shiftJis ? found->second.sjis : found->second.utf8;
+}
+
 void say(const platform::Console& console, std::string_view msgid, std::initializer_list<Arg> args) {
   std::string text = messageText(console, msgid, args);
   if (platform::utf8Messages(console)) return printUtf8Message(console, text);

@@ -32,8 +32,15 @@ std::string messageText(const platform::Console& console, std::string_view msgid
                         std::initializer_list<Arg> args = {});
 // The same in UTF-8, its arguments given in UTF-8: a report's text.
 std::string localized(std::string_view msgid, std::initializer_list<std::string_view> args = {});
+// A report's message `msgid` (an N_ literal without arguments) in the
+// locale's language, in UTF-8 or in Shift-JIS: made once, for a run that
+// reports on many lines.
+std::string_view reportMessage(std::string_view msgid, bool shiftJis);
 // Writes the message with its line end.
 void say(const platform::Console& console, std::string_view msgid, std::initializer_list<Arg> args = {});
+
+// Whether the console's messages are UTF-8 (else Shift-JIS).
+inline bool messagesInUtf8(const platform::Console& console) { return platform::utf8Messages(console); }
 
 // Writes text given in Shift-JIS (a report line); in UTF-8 when the
 // console's messages are.

@@ -24,26 +24,33 @@ void Reporter::nextLine() {
 void Reporter::report(std::string_view msgid, std::int64_t outputLine) {
   // A filter's form says "warning:" itself.
   if (files_.filter && msgid == kLineTooShort) msgid = kLineTooShortInFilter;
-  reportText(io::localized(msgid), outputLine);
+  write(io::reportMessage(msgid, false), io::reportMessage(msgid, true), outputLine);
 }
 
-void Reporter::reportText(std::string_view message, std::int64_t outputLine) {
+void Reporter::reportText(std::string_view text, std::int64_t outputLine) {
+  write(text, files_.filter || utf8_ ? std::string() : io::inShiftJis(text), outputLine);
+}
+
+void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t outputLine) {
   ++session_.reports;
   if (files_.filter) {
     // A reflow's text is its own: report the input line it came from.
     std::int64_t line = main_ && files_.piped ? files_.piped->origins->originOf(line_) : line_;
-    io::printFilterReport(session_.console, name_, line, message, outputLine);
+    io::printFilterReport(session_.console, name_, line, utf8, outputLine);
     return;
   }
   // A UTF-8 run reports in UTF-8, on the console and in its log.
-  std::string text = utf8_ ? io::reportLine(name_, line_, message, outputLine, true)
-                           : io::reportLine(name_, line_, io::inShiftJis(message), outputLine, false);
+  std::string text = io::reportLine(name_, line_, utf8_ ? utf8 : sjis, outputLine, utf8_);
   if (errorLog_ != nullptr) {
     io::writeText(*errorLog_, text);
     io::writeLineEnd(*errorLog_);
   }
   if (utf8_) {
     io::printUtf8Message(session_.console, text);
+  } else if (io::messagesInUtf8(session_.console)) {
+    // Made in UTF-8 from its parts, not converted line by line.
+    io::printUtf8Message(session_.console,
+                         io::reportLine(io::messageInUtf8(name_), line_, utf8, outputLine, true));
   } else {
     io::printMessage(session_.console, text);
   }

@@ -56,6 +56,10 @@ class Reporter {
   };
 
  private:
+  // Writes a report of a message given in UTF-8 and, for a Shift-JIS run
+  // of a file mode, in Shift-JIS.
+  void write(std::string_view utf8, std::string_view sjis, std::int64_t outputLine);
+
   io::Session& session_;
   const io::RunFiles& files_;
   bool utf8_;

@@ -110,6 +110,8 @@ TEST(Messages, FollowTheLocaleOnEveryStream) {
          "quillo: nosuch.mpp: " + reasonIn(locale, ENOENT) + "\n", true},
         {"an unknown option", "--nosuch x.mpp", Form::Message, "quillo: 不明なオプションです: --nosuch\n",
          "quillo: unknown option: --nosuch\n", true},
+        {"a report", "in.mpp", Form::Message, "IN.MPP     1 : @setv の第１引数がおかしいです\n",
+         "IN.MPP     1 : the first argument of @setv is not a variable\n", true},
         {"a filter's report", "--post <in.mpp", Form::FilterMessage,
          "<stdin>:1: warning: @setv の第１引数がおかしいです\n",
          "<stdin>:1: warning: the first argument of @setv is not a variable\n", true},
