@@ -121,15 +121,20 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
     }
   }
   if (!typesetterBreaks) return;
-  bool pairOpen = false;  // an ASCII '"' opened a pair not yet closed
+  bool pairOpen = false;   // an ASCII '"' opened a pair not yet closed
+  bool pathStart = false;  // the previous character is a "/" after a blank
   UChar32 previous = 0;
   for (std::int32_t i = 0; i < length;) {
     std::int32_t start = i;
     UChar32 c;
     U16_NEXT(text.units.data(), i, length, c);
-    if (start > 0 &&
-        ((isOpeningQuote(c, pairOpen) && isJapanese(previous)) || (c == '/' && isBlank(previous))))
+    if (pathStart) {
+      at[byteOf(start)] = 0;  // "/ etc" would cut the path at its root
+    } else if (start > 0 && ((isOpeningQuote(c, pairOpen) && isJapanese(previous)) ||
+                             (c == '/' && isBlank(previous)))) {
       at[byteOf(start)] = 1;
+    }
+    pathStart = c == '/' && isBlank(previous);
     if (c == '"') pairOpen = !pairOpen;
     previous = c;
   }

@@ -10,7 +10,8 @@
 // With `typesetterBreaks`, two breaks UAX #14 forbids and Japanese
 // typesetters allow are opportunities too: before an opening quotation mark
 // (an ASCII '"' opening a pair, or one of Unicode's initial quotes) that
-// follows Japanese text, and before a "/" that follows a blank.
+// follows Japanese text, and before a "/" that follows a blank (which
+// begins a path: so never right after that "/").
 #pragma once
 
 #include <cstdint>

@@ -26,8 +26,8 @@ std::vector<std::size_t> offsetsOf(const std::vector<std::uint8_t>& at) {
 // Root rules agree with Unicode's file (7,600-odd cases) but for the 22
 // where ICU 72 follows its own number rule (LB25 as a whole number: "-"
 // and "." or "," before a digit start one, no break after them), and the
-// typesetters' breaks only add opportunities, each before an opening
-// quotation mark or a "/".
+// typesetters' breaks only add opportunities before an opening quotation
+// mark or a "/" after a blank, and take away the one after that "/".
 TEST(LineBreaks, AgreeWithUnicodesTestFile) {
   std::vector<testing::BreakCase> cases = testing::breakCases("LineBreakTest.txt");
   ASSERT_FALSE(cases.empty()) << "no LineBreakTest.txt: run scripts/install-deps";
@@ -53,6 +53,11 @@ TEST(LineBreaks, AgreeWithUnicodesTestFile) {
       EXPECT_TRUE(c.text[join] == '"' || c.text[join] == '/' || c.text.compare(join, 3, "\u201C") == 0 ||
                   c.text.compare(join, 3, "\u2018") == 0)
           << c.line;
+    }
+    for (std::size_t b : c.breaks) {
+      if (at[b]) continue;
+      deviates = true;  // a path's root "/" after a blank keeps what follows
+      EXPECT_TRUE(b >= 2 && c.text[b - 1] == '/' && (c.text[b - 2] == ' ' || c.text[b - 2] == '\t')) << c.line;
     }
     deviating += deviates;
   }
