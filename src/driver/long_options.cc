@@ -41,6 +41,8 @@ constexpr Known kKnown[] = {
     {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, "on or off"},
     {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
      "legacy or jlreq"},
+    {"line-break", [](config::Settings& s, std::string_view v) { return config::setLineBreak(s.mail, v); },
+     "tokens or unicode"},
     {"width", setWidth, "a number of columns from 1 to 32767"},
 };
 

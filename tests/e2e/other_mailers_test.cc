@@ -360,7 +360,9 @@ TEST(OtherMailers, KinsokuPresets) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"--post", "--kinsoku=legacy"}, "あいうえ！\n！かきくけ\n人々\n"},
+      {{"--post", "--kinsoku=legacy", "--line-break=tokens"}, "あいうえ！\n！かきくけ\n人々\n"},
+      // UAX #14 never begins a line with ！, whatever the lists.
+      {{"--post", "--kinsoku=legacy"}, "あいう\nえ！！かき\nくけ人々\n"},
       {{"--post"}, "あいうえ！！\nかきくけ人々\n"},
       {{"--post", "--kinsoku=jlreq"}, "あいうえ！！\nかきくけ人々\n"},
   };
