@@ -66,7 +66,7 @@ TEST(Filter, SameMailAsTheFileMode) {
                             sj("@ind(+)"), sj("・項目"), "@nop", "  keep  ", "@nop"});
   ws.write("reply.mpp", reply);
   ASSERT_EQ(runInProcess(ws.dir, {"--quote-blanks", "--join", "--urls", "--signature", "--kinsoku=jlreq",
-                                  "--eol=crlf", "reply.mpp"})
+                                  "--line-break=unicode", "--eol=crlf", "reply.mpp"})
                 .code,
             0);
   testing::RunResult r = runFilter(ws.dir, {"--post"}, reply);
