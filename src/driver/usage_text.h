@@ -117,7 +117,7 @@ inline constexpr std::array<std::string_view, 36> kUsageText = {
 };
 
 // The long options, shown after the usage text by "--help".
-inline constexpr std::array<std::string_view, 19> kLongOptionText = {
+inline constexpr std::array<std::string_view, 20> kLongOptionText = {
     //
     "",
     // 長いオプション（どこに置いてもよい）
@@ -163,13 +163,17 @@ inline constexpr std::array<std::string_view, 19> kLongOptionText = {
     //     --kinsoku=legacy|jlreq : 禁則文字の組（jlreq は JLREQ の分類）。
     "    --kinsoku=legacy|jlreq : \x8B\xD6\x91\xA5\x95\xB6\x8E\x9A\x82\xCC\x91g\x81ijlreq \x82\xCD JLREQ \x82\xCC\x95\xAA\x97\xDE\x81j\x81"
     "B",
+    //     --line-break=tokens|unicode : 改行してよい所（unicode は UAX #14 の規則）。
+    "    --line-break=tokens|unicode : \x89\xFC\x8Ds\x82\xB5\x82\xC4\x82\xE6\x82\xA2\x8F\x8A\x81iunicode \x82\xCD UAX #14 \x82\xCC\x8BK\x91\xA5\x81j\x81"
+    "B",
     //  --width=N       : 改行する桁（rp）を N にする。
     "    --width=N       : \x89\xFC\x8Ds\x82\xB7\x82\xE9\x8C\x85\x81irp\x81j\x82\xF0 N \x82\xC9\x82\xB7\x82\xE9\x81"
     "B",
-    //     （この五つはフィルタでは初めから on、jlreq）
-    "    \x81i\x82\xB1\x82\xCC\x8C\xDC\x82\xC2\x82\xCD\x83t\x83"
+    //     （この六つはフィルタでは初めから on、jlreq、unicode）
+    "    \x81i\x82\xB1\x82\xCC\x98Z\x82\xC2\x82\xCD\x83t\x83"
     "B\x83\x8B\x83^\x82\xC5\x82\xCD\x8F\x89\x82\xDF\x82\xA9\x82\xE7 on\x81"
-    "Ajlreq\x81j",
+    "Ajlreq\x81"
+    "Aunicode\x81j",
     //     --strict        : 報告があれば終了コード 204 で終える。
     "    --strict        : \x95\xF1\x8D\x90\x82\xAA\x82\xA0\x82\xEA\x82\xCE\x8FI\x97\xB9\x83R\x81[\x83h 204 \x82\xC5\x8FI\x82\xA6\x82\xE9\x81"
     "B",
