@@ -1,5 +1,7 @@
 #include "postprocess/filler.h"
 
+#include <algorithm>
+
 #include "postprocess/plain_run.h"
 #include "postprocess/tokenizer.h"
 #include "text/line_breaks.h"
@@ -216,14 +218,17 @@ class OpportunityFiller {
         sink_(sink),
         line_(scratch.building),
         starts_(scratch.tokenStarts),
+        urlStarts_(scratch.urlStarts),
         opportunities_(scratch.opportunities),
         placed_(scratch.placed) {
     starts_.clear();
+    urlStarts_.clear();
     opportunities_.clear();
     text::UrlSpan url = wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{};
     for (std::size_t position = 0; position < input.size();) {
       starts_.push_back(position);
       if (position == url.start) {
+        urlStarts_.push_back(position);
         position = url.end;
         url = text::nextUrlSpan(input, position, model_);
       } else {
@@ -232,6 +237,7 @@ class OpportunityFiller {
     }
     count_ = starts_.size();
     starts_.push_back(input.size());
+    urlStarts_.push_back(std::string_view::npos);
     line_ = prefixes.first;
     lineColumns_ = text::columnsOf(line_, model_);
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
@@ -242,6 +248,11 @@ class OpportunityFiller {
     for (std::size_t first = 0;;) {
       placed_.clear();
       bare_ = line_.size();
+      if (std::size_t at = breakAfterPlainRun(first); at != 0) {
+        hand(true, at);
+        first = at;
+        continue;
+      }
       std::size_t t = first;
       for (; t < count_; ++t) {
         placed_.emplace_back(line_.size(), lineColumns_);
@@ -284,6 +295,33 @@ class OpportunityFiller {
  private:
   std::string_view token(std::size_t t) const {
     return input_.substr(starts_[t], starts_[t + 1] - starts_[t]);
+  }
+
+  // The common line, settled without placing token by token: one plain run
+  // (plain_run.h) from `first` up to a token that does not fit and may
+  // begin the next line, which the slow way would break before too. The
+  // index of that token, or 0 with the line as it was.
+  std::size_t breakAfterPlainRun(std::size_t first) {
+    std::size_t from = starts_[first];
+    while (urlStarts_[url_] < from) ++url_;
+    std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
+    if (room <= 0 || first >= count_) return 0;
+    PlainRun run =
+        plainRun(input_.substr(0, urlStarts_[url_]), from, static_cast<std::size_t>(room), tables_);
+    if (run.stop == 0 || run.end == from) return 0;
+    auto at =
+        static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), run.end) - starts_.begin());
+    if (at >= count_ || starts_[at] != run.end) return 0;
+    std::size_t columns = lineColumns_;
+    line_.append(input_.substr(from, run.end - from));
+    lineColumns_ += run.columns;
+    // The run holds no line-end forbidden token, so the one before `at` allows the break.
+    if (!mayBegin(at) || text::trimRight(std::string_view(line_)).size() <= bare_) {
+      line_.resize(bare_);
+      lineColumns_ = columns;
+      return 0;
+    }
+    return at;
   }
 
   bool inList(const text::CharTable& table, std::size_t t) const { return text::contains(table, token(t)); }
@@ -332,6 +370,8 @@ class OpportunityFiller {
   LineSink sink_;
   std::string& line_;
   std::vector<std::size_t>& starts_;
+  std::vector<std::size_t>& urlStarts_;  // where each URL kept whole starts, then npos
+  std::size_t url_ = 0;                  // the first of them not before the line
   std::vector<std::uint8_t>& opportunities_;
   std::vector<std::pair<std::size_t, std::size_t>>& placed_;
   std::size_t count_ = 0;

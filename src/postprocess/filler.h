@@ -45,6 +45,7 @@ struct FillScratch {
   // For breaks at UAX #14's opportunities: where each token starts, where
   // the line may break, and the line's size and columns before each token.
   std::vector<std::size_t> tokenStarts;
+  std::vector<std::size_t> urlStarts;
   std::vector<std::uint8_t> opportunities;
   std::vector<std::pair<std::size_t, std::size_t>> placed;
 };

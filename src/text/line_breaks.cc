@@ -90,6 +90,8 @@ bool isJapanese(UChar32 c) {
 
 bool isOpeningQuote(UChar32 c, bool pairOpen) {
   if (c == '"') return !pairOpen;
+  // Unicode's initial quotes all lie here: the rest are settled unasked.
+  if (c != 0xAB && (c < 0x2018 || c > 0x2E20)) return false;
   return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_QUOTATION &&
          u_charType(c) == U_INITIAL_PUNCTUATION;
 }
@@ -130,8 +132,8 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
     U16_NEXT(text.units.data(), i, length, c);
     if (pathStart) {
       at[byteOf(start)] = 0;  // "/ etc" would cut the path at its root
-    } else if (start > 0 && ((isOpeningQuote(c, pairOpen) && isJapanese(previous)) ||
-                             (c == '/' && isBlank(previous)))) {
+    } else if (start > 0 &&
+               ((isOpeningQuote(c, pairOpen) && isJapanese(previous)) || (c == '/' && isBlank(previous)))) {
       at[byteOf(start)] = 1;
     }
     pathStart = c == '/' && isBlank(previous);

@@ -57,7 +57,8 @@ TEST(LineBreaks, AgreeWithUnicodesTestFile) {
     for (std::size_t b : c.breaks) {
       if (at[b]) continue;
       deviates = true;  // a path's root "/" after a blank keeps what follows
-      EXPECT_TRUE(b >= 2 && c.text[b - 1] == '/' && (c.text[b - 2] == ' ' || c.text[b - 2] == '\t')) << c.line;
+      EXPECT_TRUE(b >= 2 && c.text[b - 1] == '/' && (c.text[b - 2] == ' ' || c.text[b - 2] == '\t'))
+          << c.line;
     }
     deviating += deviates;
   }
