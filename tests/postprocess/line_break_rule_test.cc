@@ -143,7 +143,7 @@ std::set<std::size_t> allowedBreaks(const std::string& s) {
   bool open = !s.empty() && s[0] == '"';  // a '"' opened a pair not yet closed
   for (std::size_t i = 1, previous = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i - 1]) & 0xC0) != 0x80) previous = i - 1;
-    UChar32 c = text::decodeUtf8(s, previous).value;
+    auto c = static_cast<UChar32>(text::decodeUtf8(s, previous).value);
     auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
     bool afterJapanese = (width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH) &&
                          !text::contains(opening, s.substr(previous, i - previous));
@@ -268,7 +268,7 @@ TEST(LineBreakRule, EveryBreakIsAnOpportunityOverGeneratedText) {
                                                "！",
                                                "？"};
   std::mt19937 rng(20261220);
-  Violations unicode, tokens;
+  Violations tokens;
   for (int round = 0; round < 400; ++round) {
     std::string line;
     int words = std::uniform_int_distribution<int>(1, 40)(rng);
