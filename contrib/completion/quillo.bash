@@ -70,6 +70,7 @@ _quillo() {
     --ambiguous=) values="narrow wide" ;;
     --quote-blanks= | --join= | --urls= | --signature=) values="on off" ;;
     --kinsoku=) values="legacy jlreq" ;;
+    --line-break=) values="tokens unicode" ;;
     --width=) values=71 ;;  # the default break column
     -ini:)
       _quillo_files "$prefix" "$value"
@@ -82,7 +83,7 @@ _quillo() {
     return
   fi
   local long="--pre --post --reflow --strict --encoding= --eol= --ambiguous= --quote-blanks
-    --join --urls --signature --kinsoku= --width= --help --version --"
+    --join --urls --signature --kinsoku= --line-break= --width= --help --version --"
   case $cur in
     --*) _quillo_reply "" -W "$long" -- "$cur" ;;
     -f* | -F*)

@@ -10,7 +10,7 @@
 namespace quillo::config {
 namespace {
 
-using KeyTable = std::array<std::string_view, 22>;
+using KeyTable = std::array<std::string_view, 23>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
@@ -42,6 +42,7 @@ constexpr KeyTable kFormatKeys = {
     "URL\x95\xDB\x8E\x9D",                       // URL保持
     "\x8F\x90\x96\xBC\x8B\xE6\x90\xD8\x82\xE8",  // 署名区切り
     "\x8B\xD6\x91\xA5",                          // 禁則
+    "\x89\xFC\x8Ds\x8BK\x91\xA5",                // 改行規則
 };
 constexpr KeyTable kIniKeys = {
     "Refer",
@@ -66,6 +67,7 @@ constexpr KeyTable kIniKeys = {
     "WholeUrls",
     "SignatureBlank",
     "Kinsoku",
+    "LineBreak",
 };
 
 enum Key {
@@ -90,7 +92,8 @@ enum Key {
   JoinLinesKey,
   WholeUrlsKey,
   SignatureBlankKey,
-  KinsokuKey
+  KinsokuKey,
+  LineBreakKey
 };
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
@@ -165,6 +168,7 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
     if (hasKey(list, keys[key])) setSwitch(m.*field, valueOf(list, keys[key]));
   }
   if (hasKey(list, keys[KinsokuKey])) setKinsoku(m, valueOf(list, keys[KinsokuKey]));
+  if (hasKey(list, keys[LineBreakKey])) setLineBreak(m, valueOf(list, keys[LineBreakKey]));
   loaded.clash = findClash(e);
   return loaded;
 }

@@ -76,6 +76,13 @@ bool setKinsoku(MailSettings& mail, std::string_view value) {
   return preset.has_value();
 }
 
+bool setLineBreak(MailSettings& mail, std::string_view value) {
+  std::string lower = text::toLowerSjis(value);
+  if (lower != "tokens" && lower != "unicode") return false;
+  mail.unicodeBreaks = lower == "unicode";
+  return true;
+}
+
 namespace {
 
 // A list or quote string from the encoding it was configured in to the
@@ -140,7 +147,7 @@ MailRules mailRulesFor(const Settings& settings) {
   const MailSettings& mail = settings.mail;
   bool filter = settings.text.filterText;
   return {mail.quoteBlanks.value_or(filter), mail.joinLines.value_or(filter), mail.wholeUrls.value_or(filter),
-          mail.signatureBlank.value_or(filter)};
+          mail.signatureBlank.value_or(filter), mail.unicodeBreaks.value_or(filter)};
 }
 
 io::TextEncoding settleRunInput(io::TextReader& in, const TextSettings& text) {

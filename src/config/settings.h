@@ -62,6 +62,7 @@ struct MailSettings {
   std::optional<bool> wholeUrls;       // a URL or mail address is one token
   std::optional<bool> signatureBlank;  // "-- " keeps its blank
   std::optional<KinsokuPreset> kinsoku;
+  std::optional<bool> unicodeBreaks;  // lines break where UAX #14 (ICU, ja@lb=strict) allows
   // The configuration gave its own lists, which a preset does not replace.
   bool lineHeadGiven = false;
   bool lineEndGiven = false;
@@ -81,6 +82,7 @@ struct MailRules {
   bool joinLines = false;
   bool wholeUrls = false;
   bool signatureBlank = false;
+  bool unicodeBreaks = false;
 };
 
 // What a run works in, once its input's encoding is known: the character
@@ -114,6 +116,8 @@ bool setAmbiguousWidth(TextSettings& text, std::string_view value);
 // "on", "off" (also "yes", "no", "1", "0"; "" is on); and a preset name.
 bool setSwitch(std::optional<bool>& field, std::string_view value);
 bool setKinsoku(MailSettings& mail, std::string_view value);
+// "tokens" (the tokenizer's breaks) or "unicode" (UAX #14's), any letter case.
+bool setLineBreak(MailSettings& mail, std::string_view value);
 
 // The default kinsoku lists, as Shift-JIS bytes.
 extern const std::string_view kDefaultLineHead;

@@ -48,6 +48,8 @@ constexpr Known kKnown[] = {
     {"signature", setMailSwitch<&config::MailSettings::signatureBlank>, kOnOrOff},
     {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
      N_("quillo: --%s には legacy か jlreq を指定します")},
+    {"line-break", [](config::Settings& s, std::string_view v) { return config::setLineBreak(s.mail, v); },
+     N_("quillo: --%s には tokens か unicode を指定します")},
     {"width", setWidth, N_("quillo: --%s には 1 から 32767 までの桁数を指定します")},
 };
 

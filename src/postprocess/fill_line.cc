@@ -57,7 +57,7 @@ void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
   }
   Filling filling{run, reporter};
   fillText(line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&filling, writeFilled},
-           run.mail.wholeUrls);
+           run.mail.wholeUrls, run.mail.unicodeBreaks);
   s.numbering = false;
 }
 

@@ -1,7 +1,10 @@
 #include "postprocess/filler.h"
 
+#include <algorithm>
+
 #include "postprocess/plain_run.h"
 #include "postprocess/tokenizer.h"
+#include "text/line_breaks.h"
 #include "text/strings.h"
 #include "text/url_span.h"
 
@@ -199,10 +202,194 @@ class LineFiller {
   std::size_t bare_ = 0;  // the line's size while it holds only its prefix
 };
 
+// One input line filled at the opportunities of UAX #14: tokens are placed
+// until one passes the column, and the line ends at the last token start
+// there that may begin a line. ICU is asked only of a line that needs a break.
+class OpportunityFiller {
+ public:
+  OpportunityFiller(std::string_view input, const LinePrefixes& prefixes,
+                    const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
+                    LineSink sink, bool wholeUrls)
+      : input_(input),
+        prefixes_(prefixes),
+        tabs_(format.tabs),
+        tables_(tables),
+        model_(tables.model),
+        sink_(sink),
+        line_(scratch.building),
+        starts_(scratch.tokenStarts),
+        urlStarts_(scratch.urlStarts),
+        opportunities_(scratch.opportunities),
+        placed_(scratch.placed) {
+    starts_.clear();
+    urlStarts_.clear();
+    opportunities_.clear();
+    text::UrlSpan url = wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{};
+    for (std::size_t position = 0; position < input.size();) {
+      starts_.push_back(position);
+      if (position == url.start) {
+        urlStarts_.push_back(position);
+        position = url.end;
+        url = text::nextUrlSpan(input, position, model_);
+      } else {
+        nextToken(input.substr(0, url.start), position, model_);
+      }
+    }
+    count_ = starts_.size();
+    starts_.push_back(input.size());
+    urlStarts_.push_back(std::string_view::npos);
+    line_ = prefixes.first;
+    lineColumns_ = text::columnsOf(line_, model_);
+    continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
+    rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
+  }
+
+  void fill() {
+    for (std::size_t first = 0;;) {
+      placed_.clear();
+      bare_ = line_.size();
+      if (std::size_t at = breakAfterPlainRun(first); at != 0) {
+        hand(true, at);
+        first = at;
+        continue;
+      }
+      std::size_t t = first;
+      for (; t < count_; ++t) {
+        placed_.emplace_back(line_.size(), lineColumns_);
+        place(t);
+        if (static_cast<std::int64_t>(lineColumns_) > rp_) break;
+      }
+      if (t == count_) {
+        hand(false, count_);
+        return;
+      }
+      std::size_t resume = t + 1;
+      // A closing mark that does not fit is pulled onto the line, with those after it.
+      bool hangs = t > first && inList(tables_.lineHeadForbidden, t);
+      if (hangs) {
+        while (resume < count_ && inList(tables_.lineHeadForbidden, resume)) place(resume++);
+      }
+      if (!hangs || (resume < count_ && !mayBegin(resume))) {
+        std::size_t last = t;
+        while (last > first && !mayBegin(last)) --last;
+        // Blanks alone before it (an indented line's first word) are no line.
+        if (last > first &&
+            text::trimRight(std::string_view(line_).substr(0, placed_[last - first].first)).size() <= bare_) {
+          last = first;
+        }
+        if (last > first) {
+          line_.resize(placed_[last - first].first);
+          lineColumns_ = placed_[last - first].second;
+          resume = last;
+        } else {
+          // No opportunity on the line: the word stands whole.
+          while (resume < count_ && !mayBegin(resume)) place(resume++);
+        }
+      }
+      hand(true, resume);
+      if (resume == count_) return;
+      first = resume;
+    }
+  }
+
+ private:
+  std::string_view token(std::size_t t) const {
+    return input_.substr(starts_[t], starts_[t + 1] - starts_[t]);
+  }
+
+  // The common line, settled without placing token by token: one plain run
+  // (plain_run.h) from `first` up to a token that does not fit and may
+  // begin the next line, which the slow way would break before too. The
+  // index of that token, or 0 with the line as it was.
+  std::size_t breakAfterPlainRun(std::size_t first) {
+    std::size_t from = starts_[first];
+    while (urlStarts_[url_] < from) ++url_;
+    std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
+    if (room <= 0 || first >= count_) return 0;
+    PlainRun run =
+        plainRun(input_.substr(0, urlStarts_[url_]), from, static_cast<std::size_t>(room), tables_);
+    if (run.stop == 0 || run.end == from) return 0;
+    auto at =
+        static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), run.end) - starts_.begin());
+    if (at >= count_ || starts_[at] != run.end) return 0;
+    std::size_t columns = lineColumns_;
+    line_.append(input_.substr(from, run.end - from));
+    lineColumns_ += run.columns;
+    // The run holds no line-end forbidden token, so the one before `at` allows the break.
+    if (!mayBegin(at) || text::trimRight(std::string_view(line_)).size() <= bare_) {
+      line_.resize(bare_);
+      lineColumns_ = columns;
+      return 0;
+    }
+    return at;
+  }
+
+  bool inList(const text::CharTable& table, std::size_t t) const { return text::contains(table, token(t)); }
+
+  bool isBlank(std::size_t t) const {
+    std::string_view s = token(t);
+    return s == " " || s == "\t" || s == (model_.isUtf8() ? std::string_view("\xE3\x80\x80") : "\x81\x40");
+  }
+
+  // Whether a line may begin with token t (0 < t < count_): UAX #14 has an
+  // opportunity there and the kinsoku lists and blanks do not forbid it.
+  bool mayBegin(std::size_t t) {
+    if (opportunities_.empty()) {
+      text::findLineBreaks(input_, model_, text::BreakRules::JapaneseStrict, true, opportunities_);
+    }
+    return opportunities_[starts_[t]] != 0 && !isBlank(t) && !inList(tables_.lineHeadForbidden, t) &&
+           !inList(tables_.lineEndForbidden, t - 1);
+  }
+
+  void place(std::size_t t) { lineColumns_ += appendExpanded(line_, token(t), lineColumns_, tabs_, model_); }
+
+  // Columns from token t to the next that may begin a line.
+  std::size_t wordColumns(std::size_t t) {
+    std::size_t columns = text::columnsOf(token(t), model_);
+    while (++t < count_ && !mayBegin(t)) columns += text::columnsOf(token(t), model_);
+    return columns;
+  }
+
+  void hand(bool broken, std::size_t resume) {
+    std::size_t kept = text::trimRight(line_).size();
+    lineColumns_ -= line_.size() - kept;  // blanks are one column each
+    line_.resize(kept);
+    // A line before a word no line can hold was not cut short.
+    bool cutShort = broken && resume < count_ &&
+                    static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_;
+    sink_.take(sink_.context, line_, lineColumns_, cutShort);
+    line_ = prefixes_.continuation;
+    lineColumns_ = continuationColumns_;
+  }
+
+  std::string_view input_;
+  const LinePrefixes& prefixes_;
+  std::int16_t tabs_;
+  KinsokuTables& tables_;
+  const text::CharModel& model_;
+  LineSink sink_;
+  std::string& line_;
+  std::vector<std::size_t>& starts_;
+  std::vector<std::size_t>& urlStarts_;  // where each URL kept whole starts, then npos
+  std::size_t url_ = 0;                  // the first of them not before the line
+  std::vector<std::uint8_t>& opportunities_;
+  std::vector<std::pair<std::size_t, std::size_t>>& placed_;
+  std::size_t count_ = 0;
+  std::size_t bare_ = 0;  // the line's size while it holds only its prefix
+  std::size_t lineColumns_ = 0;
+  std::size_t continuationColumns_ = 0;
+  std::int64_t rp_ = 0;
+};
+
 }  // namespace
 
 void fillText(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& format,
-              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
+              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls,
+              bool unicodeBreaks) {
+  if (unicodeBreaks) {
+    OpportunityFiller(input, prefixes, format, tables, scratch, sink, wholeUrls).fill();
+    return;
+  }
   LineFiller filler(input, prefixes, format, tables, scratch, sink, wholeUrls);
   while (filler.fillOneLine()) {
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "postprocess/kinsoku.h"
@@ -41,6 +42,12 @@ struct LineSink {
 struct FillScratch {
   std::string building;
   std::string held;
+  // For breaks at UAX #14's opportunities: where each token starts, where
+  // the line may break, and the line's size and columns before each token.
+  std::vector<std::size_t> tokenStarts;
+  std::vector<std::size_t> urlStarts;
+  std::vector<std::uint8_t> opportunities;
+  std::vector<std::pair<std::size_t, std::size_t>> placed;
 };
 
 // Whether a prefix of `columns` columns leaves the line no room: it is rp
@@ -53,9 +60,14 @@ inline bool prefixFillsLine(std::string_view prefix, std::size_t columns, std::i
 
 // `tables` must describe format.rs and format.re (useLists) in the model
 // the line is in. With `wholeUrls`, a URL or mail address (text/url_span.h) is
-// one token.
+// one token. With `unicodeBreaks` a line breaks only between tokens where
+// UAX #14 (ICU, ja@lb=strict, with the two breaks Japanese typesetters
+// allow: text/line_breaks.h) has an opportunity and the kinsoku lists do
+// not forbid one; a closing mark that does not fit hangs as always, and a
+// word no line holds stands whole on a line of its own.
 void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
-              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
+              KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false,
+              bool unicodeBreaks = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

@@ -55,6 +55,7 @@ cases=(
   "quillo --encoding=u|--encoding=utf-8"
   "quillo --kinsoku=|--kinsoku=jlreq|--kinsoku=legacy"
   "quillo --kinsoku=j|--kinsoku=jlreq"
+  "quillo --line-break=|--line-break=tokens|--line-break=unicode"
   "quillo --eol=|--eol=crlf|--eol=lf"
   "quillo --ambiguous=n|--ambiguous=narrow"
   "quillo --quote-blanks=|--quote-blanks=off|--quote-blanks=on"

@@ -66,7 +66,7 @@ TEST(Filter, SameMailAsTheFileMode) {
                             sj("@ind(+)"), sj("・項目"), "@nop", "  keep  ", "@nop"});
   ws.write("reply.mpp", reply);
   ASSERT_EQ(runInProcess(ws.dir, {"--quote-blanks", "--join", "--urls", "--signature", "--kinsoku=jlreq",
-                                  "--eol=crlf", "reply.mpp"})
+                                  "--line-break=unicode", "--eol=crlf", "reply.mpp"})
                 .code,
             0);
   testing::RunResult r = runFilter(ws.dir, {"--post"}, reply);
@@ -98,7 +98,8 @@ TEST(Filter, ReportsAsEditorsReadThem) {
                            "<stdin>:5: warning: 行長が許容範囲を超えました (output line 2)\n");
 
   // The form says "warning:" itself: the file modes' "(warning)" is not repeated.
-  testing::RunResult wide = runFilter(ws.dir, {"--post", "--urls=off"}, std::string(100, 'w') + "\n");
+  testing::RunResult wide =
+      runFilter(ws.dir, {"--post", "--urls=off", "--line-break=tokens"}, std::string(100, 'w') + "\n");
   EXPECT_EQ(wide.err,
             "<stdin>:1: warning: 改行が許容範囲より短いです (output line 1)\n"
             "<stdin>:1: warning: 行長が許容範囲を超えました (output line 2)\n");

@@ -96,10 +96,13 @@ Outcome run(const std::string& name, const std::string& input,
 // The Shift-JIS run, converted, against the run on the converted files.
 // The files beside it are converted too, unless `keepExtra` (EUC-JP is never
 // guessed: a file beside the input is read as Shift-JIS then).
+// `shared` are options of both runs.
 void expectSameRun(const std::string& name, const std::string& sjisInput,
                    const std::map<std::string, std::string>& sjisExtra, const char* encoding,
-                   const std::vector<std::string>& options, const std::string& what, bool keepExtra = false) {
-  Outcome want = run(name, sjisInput, sjisExtra, {});
+                   std::vector<std::string> options, const std::string& what, bool keepExtra = false,
+                   const std::vector<std::string>& shared = {}) {
+  Outcome want = run(name, sjisInput, sjisExtra, shared);
+  options.insert(options.end(), shared.begin(), shared.end());
   std::map<std::string, std::string> extra;
   for (const auto& [n, bytes] : sjisExtra) extra[n] = keepExtra ? bytes : convert(bytes, "CP932", encoding);
   Outcome got = run(name, convert(sjisInput, "CP932", encoding), extra, options);
@@ -153,8 +156,9 @@ TEST(Encodings, AFormatFileInEachEncodingFormatsAlike) {
 }
 
 // Generated reply texts: every directive, kinsoku characters at every
-// place, widths of one and two columns, reports of every kind.
-TEST(Encodings, GeneratedRepliesFormatAlike) {
+// place, widths of one and two columns, reports of every kind; with the
+// options `shared` in the Shift-JIS run and the others alike.
+void expectGeneratedRepliesAlike(const std::vector<std::string>& shared) {
   const std::vector<std::string> words = {
       "abc",    "quillo", "3.14",  "e.g.",  sj("日本語"), sj("メール"), sj("ー"), sj("。"),
       sj("、"), sj("」"), ")",     ".",     ",",          sj("っ"),     sj("「"), "(",
@@ -198,15 +202,24 @@ TEST(Encodings, GeneratedRepliesFormatAlike) {
     if (round % 5 == 0) lines.insert(lines.begin() + 3, {"@nop", "  kept " + sj("そのまま"), "@nop"});
     std::string reply = crlf(lines);
     std::string what = "round " + std::to_string(round);
-    expectSameRun("reply.mpp", reply, kSignature, "UTF-8", {"--eol=crlf"}, what);
-    expectSameRun("mail.txt", reply, {}, "UTF-8", {"--eol=crlf"}, what + " (as a mail)");
+    expectSameRun("reply.mpp", reply, kSignature, "UTF-8", {"--eol=crlf"}, what, false, shared);
+    expectSameRun("mail.txt", reply, {}, "UTF-8", {"--eol=crlf"}, what + " (as a mail)", false, shared);
     // ISO-2022-JP holds no half-width katakana nor ①: the texts it can hold.
     if (round % 2 && convertible(reply, "CP932", "ISO-2022-JP")) {
       ++isoRounds;
-      expectSameRun("reply.mpp", reply, kSignature, "ISO-2022-JP", {"--eol=crlf"}, what + " (ISO-2022-JP)");
+      expectSameRun("reply.mpp", reply, kSignature, "ISO-2022-JP", {"--eol=crlf"}, what + " (ISO-2022-JP)",
+                    false, shared);
     }
   }
   EXPECT_GT(isoRounds, 10);
+}
+
+TEST(Encodings, GeneratedRepliesFormatAlike) { expectGeneratedRepliesAlike({}); }
+
+// At UAX #14's opportunities a Shift-JIS line breaks as its UTF-8 and
+// ISO-2022-JP twins do.
+TEST(Encodings, GeneratedRepliesFormatAlikeAtUnicodesOpportunities) {
+  expectGeneratedRepliesAlike({"--line-break=unicode"});
 }
 
 }  // namespace

@@ -366,6 +366,37 @@ TEST(OtherMailers, SettingsFromEveryPlace) {
   }
 }
 
+// Where lines may break: the tokens in the file modes, UAX #14's
+// opportunities in the filters, and whatever the configuration or an
+// option says.
+TEST(OtherMailers, LineBreakFromEveryPlace) {
+  Workspace ws;
+  const std::string reply = "@setv(rp,10)\r\n" + sj("あいうえ！！かきくけ人々") + "\r\n";
+  const std::string tokens = crlf({sj("あいうえ！"), sj("！かきくけ"), sj("人々")});
+  const std::string unicode = crlf({sj("あいう"), sj("え！！かき"), sj("くけ人々")});
+  ws.write("r.mpp", reply);
+  ws.write("u.dat", sj("改行規則=unicode\r\n"));
+  ws.write("u.ini", "LineBreak=Unicode\n");
+  ws.write("t.ini", "LineBreak=tokens\n");
+  const std::pair<std::vector<std::string>, std::string> runs[] = {
+      {{"r.mpp"}, tokens},
+      {{"-fu.dat", "r.mpp"}, unicode},
+      {{"-ini:u.ini", "r.mpp"}, unicode},
+      {{"--line-break=unicode", "r.mpp"}, unicode},
+      {{"-ini:u.ini", "--line-break=tokens", "r.mpp"}, tokens},
+  };
+  for (const auto& [args, mail] : runs) {
+    ASSERT_EQ(runInProcess(ws.dir, args).code, 0) << args[0];
+    EXPECT_EQ(ws.read("r.txt"), mail) << args[0];
+  }
+  // The built-in lists, which let ！ begin a line.
+  EXPECT_EQ(runFilter(ws.dir, {"--post", "--kinsoku=legacy", "--eol=crlf"}, reply).out, unicode);
+  EXPECT_EQ(runFilter(ws.dir, {"-ini:t.ini", "--post", "--kinsoku=legacy", "--eol=crlf"}, reply).out, tokens);
+  testing::RunResult bad = runFilter(ws.dir, {"--line-break=strict", "--post"}, reply);
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("--line-break には tokens か unicode を指定します"), std::string::npos) << bad.err;
+}
+
 TEST(OtherMailers, KinsokuPresets) {
   Workspace ws;
   // ！ and 々 may begin a line under the built-in lists, not under jlreq.
@@ -374,7 +405,9 @@ TEST(OtherMailers, KinsokuPresets) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"--post", "--kinsoku=legacy"}, "あいうえ！\n！かきくけ\n人々\n"},
+      {{"--post", "--kinsoku=legacy", "--line-break=tokens"}, "あいうえ！\n！かきくけ\n人々\n"},
+      // UAX #14 never begins a line with ！, whatever the lists.
+      {{"--post", "--kinsoku=legacy"}, "あいう\nえ！！かき\nくけ人々\n"},
       {{"--post"}, "あいうえ！！\nかきくけ人々\n"},
       {{"--post", "--kinsoku=jlreq"}, "あいうえ！！\nかきくけ人々\n"},
   };

@@ -1,0 +1,146 @@
+#include "text/line_breaks.h"
+
+#include <gtest/gtest.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sjis.h"
+#include "support/unicode_test_file.h"
+
+namespace quillo::text {
+namespace {
+
+const CharModel kUtf8{CharSet::Utf8};
+
+std::vector<std::size_t> offsetsOf(const std::vector<std::uint8_t>& at) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 1; i < at.size(); ++i) {
+    if (at[i]) out.push_back(i);
+  }
+  return out;
+}
+
+// Root rules agree with Unicode's file (7,600-odd cases) but for the 22
+// where ICU 72 follows its own number rule (LB25 as a whole number: "-"
+// and "." or "," before a digit start one, no break after them), and the
+// typesetters' breaks only add opportunities before an opening quotation
+// mark or a "/" after a blank, and take away the one after that "/".
+TEST(LineBreaks, AgreeWithUnicodesTestFile) {
+  std::vector<testing::BreakCase> cases = testing::breakCases("LineBreakTest.txt");
+  ASSERT_FALSE(cases.empty()) << "no LineBreakTest.txt: run scripts/install-deps";
+  std::vector<std::uint8_t> at;
+  std::size_t numberRule = 0, deviating = 0;
+  for (const testing::BreakCase& c : cases) {
+    findLineBreaks(c.text, kUtf8, BreakRules::Root, false, at);
+    if (offsetsOf(at) != c.breaks) {
+      ++numberRule;
+      for (std::size_t b : c.breaks) {
+        if (at[b]) continue;  // ICU only ever leaves a break out, after the start of a number
+        std::string_view before(c.text.data(), b);
+        if (before.ends_with("\u0308")) before.remove_suffix(2);  // a mark on the sign
+        EXPECT_TRUE(before.ends_with('-') || before.ends_with('.') || before.ends_with(',')) << c.line;
+      }
+      continue;
+    }
+    findLineBreaks(c.text, kUtf8, BreakRules::Root, true, at);
+    bool deviates = false;
+    for (std::size_t join : c.joins) {
+      if (join == 0 || !at[join]) continue;
+      deviates = true;
+      EXPECT_TRUE(c.text[join] == '"' || c.text[join] == '/' || c.text.compare(join, 3, "\u201C") == 0 ||
+                  c.text.compare(join, 3, "\u2018") == 0)
+          << c.line;
+    }
+    for (std::size_t b : c.breaks) {
+      if (at[b]) continue;
+      deviates = true;  // a path's root "/" after a blank keeps what follows
+      EXPECT_TRUE(b >= 2 && c.text[b - 1] == '/' && (c.text[b - 2] == ' ' || c.text[b - 2] == '\t'))
+          << c.line;
+    }
+    deviating += deviates;
+  }
+  EXPECT_EQ(numberRule, 22u);
+  // The two breaks Japanese typesetters allow take these cases out.
+  EXPECT_EQ(deviating, 94u);
+}
+
+// ICU's own iterator for the strict Japanese tailoring, asked directly.
+std::vector<std::size_t> icuStrictBreaks(const std::string& utf8) {
+  UErrorCode error = U_ZERO_ERROR;
+  UBreakIterator* it = ubrk_open(UBRK_LINE, "ja@lb=strict", nullptr, 0, &error);
+  UText* text = utext_openUTF8(nullptr, utf8.data(), static_cast<std::int64_t>(utf8.size()), &error);
+  ubrk_setUText(it, text, &error);
+  std::vector<std::size_t> out;
+  for (std::int32_t b = ubrk_next(it); b != UBRK_DONE; b = ubrk_next(it))
+    out.push_back(static_cast<std::size_t>(b));
+  utext_close(text);
+  ubrk_close(it);
+  EXPECT_TRUE(U_SUCCESS(error));
+  return out;
+}
+
+const char* const kJapanese[] = {
+    "設定は /etc/apt/sources.list にあります。",
+    "URL は \"http://example.jp/a_b?c=1\" です。",
+    "プロキシは \"$http_proxy\" で、ロケールは en_US.UTF-8 か C.UTF-8 です。",
+    "more(1) や pam_systemd(8) を、sysfs.txt(.gz) とともに。",
+    "使用率は 2% で、……待ちます——ぁぃぅ、ーっ。",
+    "「括弧」（全角）と “引用” と 'single' と --force-all と Alt-SysRq。",
+    "絵文字 👍🏽 と 👨‍👩‍👧 と 🇯🇵 の後に、ｶﾀｶﾅ と café。",
+};
+
+// The strict tailoring is ICU's: the same opportunities, in UTF-8 and in
+// the Shift-JIS twin of each line.
+TEST(LineBreaks, StrictJapaneseIsIcusAndAlikeInShiftJis) {
+  std::vector<std::uint8_t> at;
+  for (const char* line : kJapanese) {
+    findLineBreaks(line, kUtf8, BreakRules::JapaneseStrict, false, at);
+    EXPECT_EQ(offsetsOf(at), icuStrictBreaks(line)) << line;
+  }
+  for (const char* line : kJapanese) {
+    if (std::string_view(line).find("\xF0") != std::string_view::npos) continue;  // emoji: no Shift-JIS twin
+    std::string sjis = testing::sj(line);
+    std::vector<std::uint8_t> inSjis, inUtf8;
+    findLineBreaks(sjis, CharModel{}, BreakRules::JapaneseStrict, true, inSjis);
+    findLineBreaks(line, kUtf8, BreakRules::JapaneseStrict, true, inUtf8);
+    // Count the opportunities in characters, which both encodings share.
+    auto perChar = [](std::string_view s, const CharModel& model, const std::vector<std::uint8_t>& flags) {
+      std::vector<bool> out;
+      for (std::size_t p = 0; p < s.size();) {
+        out.push_back(flags[p] != 0);
+        nextChar(s, p, model);
+      }
+      return out;
+    };
+    EXPECT_EQ(perChar(sjis, CharModel{}, inSjis), perChar(line, kUtf8, inUtf8)) << line;
+  }
+}
+
+TEST(LineBreaks, TypesettersBreaks) {
+  struct Case {
+    const char* text;
+    std::size_t at;
+    bool typesetters;  // an opportunity with the typesetters' breaks (never without)
+  };
+  const Case cases[] = {
+      {"URL は\"http\"", 7, true},  // an opening '"' after Japanese text
+      {"は\"x\"を", 5, false},      // the pair's closing '"': never
+      {"x‘引用’", 1, false},        // an initial quote after a Latin letter
+      {"a /usr", 2, true},          // "/" after a blank
+      {"a/usr", 1, false},          // "/" inside a path
+      {"「\"x\"」", 3, false},      // after an opening bracket: never
+  };
+  std::vector<std::uint8_t> at;
+  for (const Case& c : cases) {
+    findLineBreaks(c.text, kUtf8, BreakRules::JapaneseStrict, false, at);
+    EXPECT_FALSE(at[c.at]) << c.text;
+    findLineBreaks(c.text, kUtf8, BreakRules::JapaneseStrict, true, at);
+    EXPECT_EQ(at[c.at] != 0, c.typesetters) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace quillo::text
