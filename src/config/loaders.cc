@@ -10,7 +10,7 @@
 namespace quillo::config {
 namespace {
 
-using KeyTable = std::array<std::string_view, 22>;
+using KeyTable = std::array<std::string_view, 24>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
@@ -42,6 +42,8 @@ constexpr KeyTable kFormatKeys = {
     "URL\x95\xDB\x8E\x9D",                       // URL保持
     "\x8F\x90\x96\xBC\x8B\xE6\x90\xD8\x82\xE8",  // 署名区切り
     "\x8B\xD6\x91\xA5",                          // 禁則
+    "\x88\xF8\x97p\x91O\x8F\x91\x82\xAB",        // 引用前書き
+    "\x8F\x90\x96\xBC\x88\xF8\x97p",             // 署名引用
 };
 constexpr KeyTable kIniKeys = {
     "Refer",
@@ -66,6 +68,8 @@ constexpr KeyTable kIniKeys = {
     "WholeUrls",
     "SignatureBlank",
     "Kinsoku",
+    "Attribution",
+    "QuoteSignature",
 };
 
 enum Key {
@@ -90,7 +94,9 @@ enum Key {
   JoinLinesKey,
   WholeUrlsKey,
   SignatureBlankKey,
-  KinsokuKey
+  KinsokuKey,
+  AttributionKey,
+  QuoteSignatureKey
 };
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
@@ -170,6 +176,13 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
     if (hasKey(list, keys[key])) setSwitch(m.*field, valueOf(list, keys[key]));
   }
   if (hasKey(list, keys[KinsokuKey])) setKinsoku(m, valueOf(list, keys[KinsokuKey]));
+  MessageSettings& message = settings.message;
+  if (hasKey(list, keys[AttributionKey]))
+    setAttribution(message, valueOf(list, keys[AttributionKey]), list.encoding);
+  if (hasKey(list, keys[QuoteSignatureKey])) {
+    std::optional<bool> quote;
+    if (setSwitch(quote, valueOf(list, keys[QuoteSignatureKey]))) message.quoteSignature = *quote;
+  }
   loaded.clash = findClash(e);
   return loaded;
 }

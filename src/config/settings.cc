@@ -27,6 +27,7 @@ void loadDefaults(Settings& settings) {
       FormatSettings{">", 71, 6, 6, std::string(kDefaultLineHead), std::string(kDefaultLineEnd), 4, 4};
   settings.extensions = ExtensionSettings{".TXT", ".OUT", ".MPP", ".TXT", ".ERR"};
   settings.text = TextSettings{};
+  settings.message = MessageSettings{};
 }
 
 bool setEncoding(TextSettings& t, std::string_view value) {
@@ -76,6 +77,23 @@ bool setKinsoku(MailSettings& mail, std::string_view value) {
   return preset.has_value();
 }
 
+bool setMessageChoice(MessageSettings& message, std::string_view value) {
+  std::optional<bool> on;
+  if (setSwitch(on, value)) {
+    message.read = on;
+    message.number = 0;
+    return true;
+  }
+  if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  int number = std::stoi(std::string(value));
+  if (number < 1) return false;
+  message.read = true;
+  message.number = number;
+  return true;
+}
+
 namespace {
 
 // A list or quote string from the encoding it was configured in to the
@@ -96,6 +114,14 @@ std::string converted(const std::string& s, io::TextEncoding from, io::TextEncod
 }
 
 }  // namespace
+
+void setAttribution(MessageSettings& message, std::string_view value, io::TextEncoding from) {
+  // Capped as the other strings are: bytes of Shift-JIS, else columns.
+  message.attribution =
+      from == io::TextEncoding::ShiftJis
+          ? converted(storedText(value), from, io::TextEncoding::Utf8)
+          : std::string(text::leadingColumns(value, kSettingCapacity, text::CharModel{text::CharSet::Utf8}));
+}
 
 RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd) {
   RunText run;

@@ -1,6 +1,7 @@
 #include "driver/long_options.h"
 
 #include "io/messages.h"
+#include "platform/encoding.h"
 
 namespace quillo::driver {
 namespace {
@@ -27,6 +28,20 @@ bool setWidth(config::Settings& s, std::string_view value) {
   return true;
 }
 
+// The template as typed: the parameters arrive in DOS form, the template
+// is kept in the host's UTF-8.
+bool setAttributionOption(config::Settings& s, std::string_view value) {
+  config::setAttribution(s.message, platform::dosToHost(value), io::TextEncoding::Utf8);
+  return true;
+}
+
+bool setQuoteSignature(config::Settings& s, std::string_view value) {
+  std::optional<bool> quote;
+  if (!config::setSwitch(quote, value)) return false;
+  s.message.quoteSignature = *quote;
+  return true;
+}
+
 constexpr Known kKnown[] = {
     {"encoding", [](config::Settings& s, std::string_view v) { return config::setEncoding(s.text, v); },
      "auto, shift_jis, utf-8, iso-2022-jp or euc-jp"},
@@ -42,6 +57,11 @@ constexpr Known kKnown[] = {
     {"kinsoku", [](config::Settings& s, std::string_view v) { return config::setKinsoku(s.mail, v); },
      "legacy or jlreq"},
     {"width", setWidth, "a number of columns from 1 to 32767"},
+    {"message",
+     [](config::Settings& s, std::string_view v) { return config::setMessageChoice(s.message, v); },
+     "on, off or the number of a message in the mbox"},
+    {"attribution", setAttributionOption, "a template"},
+    {"quote-signature", setQuoteSignature, "on or off"},
 };
 
 // Options that take no value: questions (a text instead of a run), the

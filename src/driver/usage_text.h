@@ -117,7 +117,7 @@ inline constexpr std::array<std::string_view, 36> kUsageText = {
 };
 
 // The long options, shown after the usage text by "--help".
-inline constexpr std::array<std::string_view, 19> kLongOptionText = {
+inline constexpr std::array<std::string_view, 22> kLongOptionText = {
     //
     "",
     // 長いオプション（どこに置いてもよい）
@@ -170,6 +170,20 @@ inline constexpr std::array<std::string_view, 19> kLongOptionText = {
     "    \x81i\x82\xB1\x82\xCC\x8C\xDC\x82\xC2\x82\xCD\x83t\x83"
     "B\x83\x8B\x83^\x82\xC5\x82\xCD\x8F\x89\x82\xDF\x82\xA9\x82\xE7 on\x81"
     "Ajlreq\x81j",
+    //     --message[=N|off] : 保存したメッセージ（mbox なら N 通目）の本文を引用する。
+    "    --message[=N|off] : \x95\xDB\x91\xB6\x82\xB5\x82\xBD\x83\x81\x83"
+    "b\x83Z\x81[\x83W\x81imbox \x82\xC8\x82\xE7 N \x92\xCA\x96\xDA\x81j\x82\xCC\x96{\x95\xB6\x82\xF0\x88\xF8\x97p\x82\xB7\x82\xE9\x81"
+    "B",
+    //     --attribution=書式 : 引用の前の行（%n 名前、%a アドレス、%d 日付、%s 件名）。
+    "    --attribution=\x8F\x91\x8E\xAE : \x88\xF8\x97p\x82\xCC\x91O\x82\xCC\x8Ds\x81i%n \x96\xBC\x91O\x81"
+    "A%a \x83"
+    "A\x83h\x83\x8C\x83X\x81"
+    "A%d \x93\xFA\x95t\x81"
+    "A%s \x8C\x8F\x96\xBC\x81j\x81"
+    "B",
+    //     --quote-signature[=on|off] : 送り手の署名も引用する。
+    "    --quote-signature[=on|off] : \x91\x97\x82\xE8\x8E\xE8\x82\xCC\x8F\x90\x96\xBC\x82\xE0\x88\xF8\x97p\x82\xB7\x82\xE9\x81"
+    "B",
     //     --strict        : 報告があれば終了コード 204 で終える。
     "    --strict        : \x95\xF1\x8D\x90\x82\xAA\x82\xA0\x82\xEA\x82\xCE\x8FI\x97\xB9\x83R\x81[\x83h 204 \x82\xC5\x8FI\x82\xA6\x82\xE9\x81"
     "B",
