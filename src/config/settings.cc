@@ -78,19 +78,18 @@ bool setKinsoku(MailSettings& mail, std::string_view value) {
 }
 
 bool setMessageChoice(MessageSettings& message, std::string_view value) {
-  std::optional<bool> on;
-  if (setSwitch(on, value)) {
-    message.read = on;
-    message.number = 0;
+  // A number names a message ("1" is the first, not "on").
+  bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits && value != "0") {
+    if (value.size() > 6) return false;
+    message.read = true;
+    message.number = std::stoi(std::string(value));
     return true;
   }
-  if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string_view::npos) {
-    return false;
-  }
-  int number = std::stoi(std::string(value));
-  if (number < 1) return false;
-  message.read = true;
-  message.number = number;
+  std::optional<bool> on;
+  if (!setSwitch(on, value)) return false;
+  message.read = on;
+  message.number = 0;
   return true;
 }
 

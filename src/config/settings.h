@@ -132,8 +132,8 @@ bool setAmbiguousWidth(TextSettings& text, std::string_view value);
 // "on", "off" (also "yes", "no", "1", "0"; "" is on); and a preset name.
 bool setSwitch(std::optional<bool>& field, std::string_view value);
 bool setKinsoku(MailSettings& mail, std::string_view value);
-// Reading messages: "on", "off", or the number of the message to take from
-// an mbox (1 or more, which turns reading on).
+// Reading messages: "on", "off" (as setSwitch), or the number of the
+// message to take from an mbox (1 or more, which turns reading on).
 bool setMessageChoice(MessageSettings& message, std::string_view value);
 // The attribution template, given in `from` (Shift-JIS or UTF-8); a
 // character that does not convert is left out. At most kSettingCapacity
