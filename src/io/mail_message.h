@@ -1,17 +1,19 @@
 // A saved message as a run's input ("Save as .eml" in a mailer, an mbox, a
-// Maildir file): recognised by its header block, parsed with GMime. GMime
-// keeps the parts of a file as references into it, so an attachment is
-// neither held nor decoded; a message from a pipe is held, up to
-// kPipeMessageBytes. The body is the first text/plain part that is not an
+// Maildir file): recognised by its header block, parsed with GMime in the
+// module quillo-message.so (io/message_module.h), loaded only by a run
+// that reads a message. GMime keeps the parts of a file as references into
+// it, so an attachment is neither held nor decoded; a message from a pipe
+// is held, up to kPipeMessageBytes. The body is the first text/plain part that is not an
 // attachment, else the first such text/html part, whose text libxml2 takes
-// out of its tags. It is handed over as the run's text: its transfer
+// out of its tags (in quillo-html.so). It is handed over as the run's text: its transfer
 // encoding undone, in its own charset when the run reads that (UTF-8,
 // Shift-JIS, ISO-2022-JP, EUC-JP), else converted into UTF-8. Nothing a
 // part names (a file, a URL) is ever opened.
 //
 //   if (io::beginsMessage(in)) {
 //     int count = 0;
-//     std::unique_ptr<io::MailMessage> message = io::MailMessage::parse(in, 0, count);
+//     bool loaded = false;
+//     std::unique_ptr<io::MailMessage> message = io::MailMessage::parse(in, 0, count, loaded);
 //     io::TextReader body;
 //     message->attach(body);  // then settle and read it as any text
 //   }
@@ -61,7 +63,7 @@ enum class BodyKind { Plain, Html, None };
 enum class MessageNote {
   HtmlOnly,         // the body is an HTML part's text
   NoText,           // there is no text part at all
-  UnknownCharset,   // iconv cannot convert `charset`: its bytes are kept
+  UnknownCharset,   // `charset` cannot be converted: its bytes are kept (HTML: read as UTF-8)
   TruncatedBase64,  // the body's base64 ends inside a group of four
   TooDeep,          // parts nested deeper than kMessageDepth were not looked at
   PipeCut,          // a message from a pipe was read up to kPipeMessageBytes
@@ -75,9 +77,11 @@ class MailMessage {
 
   // Parses the message that `in` begins (beginsMessage said so) and takes
   // over its file: message `number` of an mbox (from 1), or its last for 0.
-  // nullptr when there is no such message; `count` is then the number of
-  // messages there are. A read failure raises platform::IoFailure.
-  [[nodiscard]] static std::unique_ptr<MailMessage> parse(TextReader& in, int number, int& count);
+  // nullptr when there is no such message (`count` is then the number of
+  // messages there are) or when the module could not be loaded (`loaded`
+  // false). A read failure raises platform::IoFailure.
+  [[nodiscard]] static std::unique_ptr<MailMessage> parse(TextReader& in, int number, int& count,
+                                                          bool& loaded);
 
   // Makes `reader` read the body, decoded, as a pipe is read. Once.
   void attach(TextReader& reader);

@@ -41,6 +41,11 @@ constexpr std::string_view kNoSuchMessage =
     "B\x83\x81\x83"
     "b\x83Z\x81[\x83W\x82\xCC\x90\x94: ";
 
+// "メッセージを読むモジュールがありません（quillo-message.so, quillo-html.so）"
+constexpr std::string_view kNoModule =
+    "\x83\x81\x83"
+    "b\x83Z\x81[\x83W\x82\xF0\x93\xC7\x82\xDE\x83\x82\x83W\x83\x85\x81[\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81iquillo-message.so, quillo-html.so\x81j";
+
 // How many lines are held in case a signature follows them, or quoted
 // text follows a signature.
 constexpr std::size_t kLeadLines = 64;
@@ -98,9 +103,11 @@ std::unique_ptr<MessageReply> MessageReply::open(io::Session& session, const io:
                                                  const config::Settings& settings, io::TextReader& in) {
   std::unique_ptr<MessageReply> reply(new MessageReply(session, files, settings));
   int count = 0;
-  reply->message_ = io::MailMessage::parse(in, settings.message.number, count);
+  bool loaded = false;
+  reply->message_ = io::MailMessage::parse(in, settings.message.number, count, loaded);
   if (!reply->message_) {
-    io::printMessage(session.console, std::string(kNoSuchMessage) + std::to_string(count));
+    io::printMessage(session.console,
+                     loaded ? std::string(kNoSuchMessage) + std::to_string(count) : std::string(kNoModule));
     return nullptr;
   }
   if (reply->message_->flowed) reply->unwrap_ = std::make_unique<FlowedUnwrapper>(reply->message_->delSp);
