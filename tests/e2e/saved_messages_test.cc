@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faults.h"
 #include "support/sjis.h"
 #include "support/workspace.h"
 
@@ -247,6 +248,27 @@ TEST(SavedMessages, TextsThatAreNotMessages) {
     EXPECT_EQ(r.code, 0) << text;
     EXPECT_EQ(r.out, asText.out) << text;
     EXPECT_EQ(r.err, asText.err) << text;
+  }
+}
+
+// A read that fails while the message is parsed or its body read ends the
+// run as any read failure does: with its errno, and no reply text.
+TEST(SavedMessages, AReadFailureEndsTheRun) {
+  Workspace ws;
+  ws.write("mail.txt", fixtureBytes("webmail-alternative.eml"));
+  for (long nth = 1;; ++nth) {
+    platform::armFault(platform::FaultOp::Read, nth, EIO);
+    testing::RunResult r = runInProcess(ws.dir, {"--message", "mail.txt"});
+    bool fired = platform::faultPlan().fired;
+    platform::disarmFaults();
+    if (!fired) {
+      EXPECT_EQ(r.code, 0);
+      EXPECT_GT(nth, 3);  // the message was read in more than the first block
+      break;
+    }
+    EXPECT_EQ(r.code, EIO) << nth;
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << nth;
+    EXPECT_FALSE(ws.exists("mail.out")) << nth;
   }
 }
 
