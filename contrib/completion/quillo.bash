@@ -15,7 +15,7 @@ _quillo() {
     --encoding) values="auto shift_jis utf-8 iso-2022-jp euc-jp" ;;
     --eol) values="lf crlf" ;;
     --ambiguous) values="narrow wide" ;;
-    --quote-blanks | --join | --urls | --signature) values="on off" ;;
+    --quote-blanks | --join | --urls | --signature | --quote-signature | --message) values="on off" ;;
     --kinsoku) values="legacy jlreq" ;;
   esac
   if [[ -n $option ]]; then
@@ -25,7 +25,8 @@ _quillo() {
   case $cur in
     --*)
       COMPREPLY=($(compgen -W "--pre --post --reflow --strict --encoding= --eol= --ambiguous= --quote-blanks
-        --join --urls --signature --kinsoku= --width= --help --version --" -- "$cur"))
+        --join --urls --signature --kinsoku= --width= --message --attribution= --quote-signature --help --version
+        --" -- "$cur"))
       [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
       ;;
     -f*)

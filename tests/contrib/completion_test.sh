@@ -27,6 +27,9 @@ complete_words() {
 [ "$(complete_words quillo --eol =)" = "lf crlf" ] || fail "--eol ="
 [ "$(complete_words quillo --ambiguous=n)" = "narrow" ] || fail "--ambiguous=n"
 [ "$(complete_words quillo -i)" = "-ini -ini:" ] || fail "-i"
+[ "$(complete_words quillo --quote-s)" = "--quote-signature" ] || fail "--quote-s"
+[ "$(complete_words quillo --message=o)" = "on off" ] || fail "--message=o"
+[ "$(complete_words quillo --attr)" = "--attribution=" ] || fail "--attr"
 cd "$work"
 touch reply.mpp narrow.dat
 [ "$(complete_words quillo rep)" = "reply.mpp" ] || fail "file"
