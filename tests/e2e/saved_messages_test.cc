@@ -273,7 +273,7 @@ TEST(SavedMessages, AReadFailureEndsTheRun) {
 }
 
 // The peak memory of the built program's run, in KiB.
-long peakKib(const std::string& cwd, const std::vector<std::string>& argv) {
+[[maybe_unused]] long peakKib(const std::string& cwd, const std::vector<std::string>& argv) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) _exit(127);
@@ -364,9 +364,11 @@ TEST(SavedMessages, HostileMessages) {
   testing::RunResult r = testing::runBinary(ws.dir, {"--pre", "big.eml"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, attribution + "@~1\r\n本文です。\r\n");
-  EXPECT_LT(peakKib(ws.dir, {QUILLO_BINARY, "--pre", "big.eml"}), 24 * 1024);
   std::string pipe = "cat big.eml 2>/dev/null | exec \"$0\" --pre";
+#if !defined(__SANITIZE_ADDRESS__)  // its shadow memory and quarantine would be measured
+  EXPECT_LT(peakKib(ws.dir, {QUILLO_BINARY, "--pre", "big.eml"}), 24 * 1024);
   EXPECT_LT(peakKib(ws.dir, {"/bin/sh", "-c", pipe, QUILLO_BINARY}), 100 * 1024);
+#endif
   testing::RunResult piped = testing::runBinary(ws.dir, {"-c", pipe + " --strict", QUILLO_BINARY}, "/bin/sh");
   EXPECT_EQ(piped.code, 204);
   EXPECT_EQ(piped.out, attribution + "@~1\r\n本文です。\r\n");
