@@ -231,7 +231,9 @@ bool beginsMessage(const TextReader& in) {
   return looksLikeMessage(std::string_view(in.block.get(), in.size), in.physicalEnd);
 }
 
-std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number, int& count, bool& loaded) {
+std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
+                                                std::optional<TextEncoding> forced, int& count,
+                                                bool& loaded) {
   count = 0;
   loaded = false;
   const QuilloMessageModule* module = messageModule();
@@ -271,23 +273,26 @@ std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number, int&
     p.notes.push_back(MessageNote::NoText);
     return message;
   }
+  std::optional<TextEncoding> declared = forced ? forced : nativeEncoding(message->charset);
   if (message->kind == BodyKind::Html) {
-    // libxml2 reads the part's charset: its text is UTF-8.
+    // libxml2 reads the part's charset (or the one forced): its text is
+    // UTF-8, and the reply is written in that charset when the run can.
     p.htmlText = htmlModule();
     if (p.htmlText == nullptr) {
       loaded = false;
       return nullptr;
     }
     int known = 0;
-    p.html = p.htmlText->begin(message->charset.c_str(), &known);
+    p.html = p.htmlText->begin(forced ? iconvName(*forced, false) : message->charset.c_str(), &known);
     p.notes.push_back(MessageNote::HtmlOnly);
     if (known == 0) p.notes.push_back(MessageNote::UnknownCharset);
     message->bodyEncoding = TextEncoding::Utf8;
+    message->replyEncoding = declared.value_or(TextEncoding::Utf8);
     return message;
   }
   // What the run reads as it is, it is handed; anything else becomes UTF-8.
-  message->bodyEncoding = nativeEncoding(message->charset);
-  if (!message->bodyEncoding && !isPlainAscii(message->charset)) {
+  message->bodyEncoding = declared;
+  if (!declared && !isPlainAscii(message->charset)) {
     p.converter = std::make_unique<platform::StreamConverter>("UTF-8", message->charset.c_str());
     if (p.converter->cd == reinterpret_cast<void*>(-1)) {
       p.converter.reset();

@@ -13,7 +13,7 @@
 //   if (io::beginsMessage(in)) {
 //     int count = 0;
 //     bool loaded = false;
-//     std::unique_ptr<io::MailMessage> message = io::MailMessage::parse(in, 0, count, loaded);
+//     std::unique_ptr<io::MailMessage> message = io::MailMessage::parse(in, 0, std::nullopt, count, loaded);
 //     io::TextReader body;
 //     message->attach(body);  // then settle and read it as any text
 //   }
@@ -77,10 +77,12 @@ class MailMessage {
 
   // Parses the message that `in` begins (beginsMessage said so) and takes
   // over its file: message `number` of an mbox (from 1), or its last for 0.
-  // nullptr when there is no such message (`count` is then the number of
-  // messages there are) or when the module could not be loaded (`loaded`
-  // false). A read failure raises platform::IoFailure.
-  [[nodiscard]] static std::unique_ptr<MailMessage> parse(TextReader& in, int number, int& count,
+  // The body is read in `forced` when it is given, whatever charset it
+  // declares. nullptr when there is no such message (`count` is then the
+  // number of messages there are) or when a module could not be loaded
+  // (`loaded` false). A read failure raises platform::IoFailure.
+  [[nodiscard]] static std::unique_ptr<MailMessage> parse(TextReader& in, int number,
+                                                          std::optional<TextEncoding> forced, int& count,
                                                           bool& loaded);
 
   // Makes `reader` read the body, decoded, as a pipe is read. Once.
@@ -103,6 +105,9 @@ class MailMessage {
   // from its bytes, as a file's is (US-ASCII, none declared, or a charset
   // iconv does not know).
   std::optional<TextEncoding> bodyEncoding;
+  // The encoding the reply is written in, when it is not bodyEncoding (the
+  // text of an HTML part, handed over in UTF-8).
+  std::optional<TextEncoding> replyEncoding;
 
   struct Parts;
 

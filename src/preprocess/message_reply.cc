@@ -104,7 +104,8 @@ std::unique_ptr<MessageReply> MessageReply::open(io::Session& session, const io:
   std::unique_ptr<MessageReply> reply(new MessageReply(session, files, settings));
   int count = 0;
   bool loaded = false;
-  reply->message_ = io::MailMessage::parse(in, settings.message.number, count, loaded);
+  reply->message_ =
+      io::MailMessage::parse(in, settings.message.number, settings.text.encoding, count, loaded);
   if (!reply->message_) {
     io::printMessage(session.console,
                      loaded ? std::string(kNoSuchMessage) + std::to_string(count) : std::string(kNoModule));
@@ -117,9 +118,12 @@ std::unique_ptr<MessageReply> MessageReply::open(io::Session& session, const io:
 io::TextEncoding MessageReply::settle(io::TextReader& in, const config::TextSettings& text) {
   lineEnd_ = std::string(io::firstLineEnd(in));
   message_->attach(in);
-  std::optional<io::TextEncoding> given = text.encoding ? text.encoding : message_->bodyEncoding;
-  return io::settleEncoding(in, given, std::nullopt,
-                            text.filterText ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);
+  io::TextEncoding plain = text.filterText ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis;
+  if (std::optional<io::TextEncoding> reply = message_->replyEncoding) {
+    io::settleEncoding(in, message_->bodyEncoding, io::engineFor(*reply), plain);
+    return *reply;
+  }
+  return io::settleEncoding(in, message_->bodyEncoding, std::nullopt, plain);
 }
 
 void MessageReply::quoteWith(std::string refs, bool loose, bool utf8) {

@@ -62,7 +62,8 @@ class MessageReply {
 
   // Makes `in` read the body and settles its encoding: the one --encoding
   // forces, else the body's, else judged from its bytes. Returns the
-  // run's encoding; lineEnd() is then the message's own.
+  // run's encoding (an HTML body's charset, when the run can write it);
+  // lineEnd() is then the message's own.
   [[nodiscard]] io::TextEncoding settle(io::TextReader& in, const config::TextSettings& text);
   [[nodiscard]] std::string_view lineEnd() const { return lineEnd_; }
   [[nodiscard]] bool flowed() const { return message_->flowed; }

@@ -132,15 +132,17 @@ TEST(SavedMessages, WhatCannotBeDecodedIsKeptAndSaid) {
   struct Case {
     std::string name;
     std::string reply;  // raw bytes
+    std::string sent;
     std::string err;
   };
+  const std::string kobayashi = testing::sj("2026年12月24日(木) 12:00、Kobayashi さんは書きました:") + "\r\n";
+  const std::string kato = "2026年12月25日(金) 7:30、加藤 健 さんは書きました:\r\n";
   const Case cases[] = {
-      {"unknown-charset.eml",
-       testing::sj("2026年12月24日(木) 12:00、Kobayashi さんは書きました:") +
-           "\r\n@~1\r\nDear Kobayashi,\r\n\r\n@~1\r\nThe caf\xE9 is open.\r\n",
+      {"unknown-charset.eml", kobayashi + "@~1\r\nDear Kobayashi,\r\n\r\n@~1\r\nThe caf\xE9 is open.\r\n",
+       kobayashi + ">Dear Kobayashi,\r\n>\r\n>The caf\xE9 is open.\r\n",
        "unknown-charset.eml:0: warning: 変換できない文字コードなので、バイトのまま読みました: x-quillo-unknown\n"},
-      {"truncated-base64.eml",
-       "2026年12月25日(金) 7:30、加藤 健 さんは書きました:\r\n@~1\r\n加藤です。\r\n明日の会議は中止になりまし\xE3\r\n",
+      {"truncated-base64.eml", kato + "@~1\r\n加藤です。\r\n明日の会議は中止になりまし\xE3\r\n",
+       kato + ">加藤です。\r\n>明日の会議は中止になりまし\xE3\r\n",
        "truncated-base64.eml:0: warning: 本文の base64 が途中で切れています\n"
        "truncated-base64.eml:2: warning: 文字コードとして正しくないバイトがあります\n"},
   };
@@ -151,6 +153,52 @@ TEST(SavedMessages, WhatCannotBeDecodedIsKeptAndSaid) {
     EXPECT_EQ(pre.code, 204) << c.name;
     EXPECT_EQ(pre.out, c.reply) << c.name;
     EXPECT_EQ(pre.err, c.err) << c.name;
+    EXPECT_EQ(testing::runFilter(ws.dir, {"--post"}, pre.out).out, c.sent) << c.name;
+  }
+}
+
+// The reply is written in the body's charset where the run can write it,
+// the text of an HTML part too; another charset becomes UTF-8; --encoding
+// reads a body whose label is wrong.
+TEST(SavedMessages, TheEncodingOfTheReply) {
+  auto mail = [](const std::string& type, const std::string& encoding, const std::string& body) {
+    return "From: a@example.jp\r\nMIME-Version: 1.0\r\nContent-Type: " + type +
+           "\r\nContent-Transfer-Encoding: " + encoding + "\r\n\r\n" + body;
+  };
+  struct Case {
+    std::string what;
+    std::string mail;
+    std::vector<std::string> args;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"HTML in Shift_JIS",
+       mail("text/html; charset=Shift_JIS", "8bit", testing::sj("<p>お知らせ<br>です</p>")),
+       {},
+       testing::sj("a@example.jp さんは書きました:\r\n@~1\r\nお知らせ\r\nです\r\n")},
+      {"Latin-1",
+       mail("text/plain; charset=ISO-8859-1", "quoted-printable", "caf=E9\r\n"),
+       {},
+       "a@example.jp さんは書きました:\r\n@~1\r\ncafé\r\n"},
+      {"a wrong label",
+       mail("text/plain; charset=ISO-8859-1", "8bit", "日本語です\r\n"),
+       {"--encoding=utf-8"},
+       "a@example.jp さんは書きました:\r\n@~1\r\n日本語です\r\n"},
+      {"HTML with a wrong label",
+       mail("text/html; charset=ISO-8859-1", "8bit", "<p>日本語</p>"),
+       {"--encoding=utf-8"},
+       "a@example.jp さんは書きました:\r\n@~1\r\n日本語\r\n"},
+  };
+  Workspace ws;
+  for (const Case& c : cases) {
+    ws.write("m.eml", c.mail);
+    std::vector<std::string> args{"--pre", "--attribution=%n さんは書きました:"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("m.eml");
+    for (std::string& a : args) a = testing::sj(a);
+    testing::RunResult r = runInProcess(ws.dir, args);
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(r.out, c.reply) << c.what;
   }
 }
 
