@@ -106,8 +106,9 @@ struct Preprocessor::State {
   bool pending = false;
   bool inSignature = false;  // after a signature separator, at its depth
   CombState comb;
-  std::size_t itemHang = 0;               // the paragraph is a list item: the columns its text is indented by
-  bool itemHung = false;                  // and a line indented to its text went on with it
+  std::size_t itemHang = 0;  // the paragraph is a list item: the columns its text is indented by
+  bool itemHung = false;     // and a line indented to its text went on with it
+
   std::unique_ptr<MessageReply> message;  // the input is a saved message: its body's lines
   bool flowedQuotes = false;              // depths as format=flowed marks them
 
