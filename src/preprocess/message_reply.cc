@@ -1,5 +1,6 @@
 #include "preprocess/message_reply.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "io/messages.h"
@@ -74,27 +75,26 @@ std::string formatAttribution(std::string_view pattern, const AttributionFacts& 
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
     char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    if (c != '%' || std::string_view("nadrs%").find(next) == std::string_view::npos || next == '\0') {
+    if (c != '%' || next == '\0' || std::string_view("nads%").find(next) == std::string_view::npos) {
       out += c;
       continue;
     }
     ++i;
-    switch (next) {
-      case 'n':
-        out += facts.name.empty() ? facts.address : facts.name;
-        break;
-      case 'a':
-        out += facts.address;
-        break;
-      case 'd':
-        if (facts.date) out += japaneseDate(*facts.date);
-        break;
-      case 's':
-        out += facts.subject;
-        break;
-      default:
-        out += next;
+    std::string value = next == 'n'   ? (facts.name.empty() ? facts.address : facts.name)
+                        : next == 'a' ? facts.address
+                        : next == 'd' ? (facts.date ? japaneseDate(*facts.date) : std::string())
+                        : next == 's' ? facts.subject
+                                      : std::string("%");
+    out += value;
+    if (!value.empty()) continue;
+    // What the message lacks goes with the 、 or comma and blanks after it
+    // ("%d、%n" without a date is the name alone).
+    std::string_view rest = pattern.substr(i + 1);
+    for (std::string_view mark : {"\xE3\x80\x81", ","}) {
+      if (rest.starts_with(mark)) rest.remove_prefix(mark.size());
     }
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
+    i = pattern.size() - rest.size() - 1;
   }
   return out;
 }

@@ -40,7 +40,9 @@ struct AttributionFacts {
 };
 
 // The template with %n (the name, else the address), %a, %d (the date as
-// japaneseDate writes it), %s and %% filled in; any other % stays. UTF-8.
+// japaneseDate writes it), %s and %% filled in; any other % stays. A
+// field the message lacks is left out with the 、 or comma and the blanks
+// that follow it. UTF-8.
 [[nodiscard]] std::string formatAttribution(std::string_view pattern, const AttributionFacts& facts);
 
 // "2026年12月20日(日) 11:26".

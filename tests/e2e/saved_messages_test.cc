@@ -212,6 +212,7 @@ std::string message(const std::string& fields, const std::string& body) {
 // signature kept when asked: each through --pre.
 TEST(SavedMessages, SettingsChooseWhatIsQuoted) {
   const std::string plain = message("Subject: =?UTF-8?B?5Lya6K2w?=\r\n", "本文です。\r\n\r\n-- \r\n佐藤\r\n");
+  const std::string undated = "From: Sato Hanako <sato@example.jp>\r\nSubject: x\r\n\r\n本文です。\r\n";
   const std::string topPosted =
       message("", "了解です。\r\n-- \r\n佐藤\r\n\r\n山田さんは書きました:\r\n> 前の件\r\n");
   struct Case {
@@ -230,6 +231,7 @@ TEST(SavedMessages, SettingsChooseWhatIsQuoted) {
        plain,
        "On 2026年12月20日(日) 11:26, Sato Hanako <sato@example.jp> wrote about 会議 (100%, %x):\r\n@~1\r\n本文です。\r\n"},
       {{"--pre", "--attribution=", "m.eml"}, plain, "@~1\r\n本文です。\r\n"},
+      {{"--pre", "m.eml"}, undated, "Sato Hanako さんは書きました:\r\n@~1\r\n本文です。\r\n"},
       {{"--pre", "--attribution=@%s", "m.eml"}, plain, "@会議 \r\n@~1\r\n本文です。\r\n"},
       {{"--pre", "--attribution=", "--quote-signature", "m.eml"},
        plain,
