@@ -1,6 +1,7 @@
 // A received mail through pre-processing, with the quote string drawn from
 // the front of the input (the empty one included); the same byte's upper
-// part turns on loose quote marks, joining and the filters' text rules.
+// part turns on loose quote marks, joining, the filters' text rules and
+// reading a saved message (whose parts might name the secrets).
 // The reply text it writes is then post-processed as the user would send
 // it: no line of the mail may act, so no file is ever included.
 #include <cstdint>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   program.settings.mail.quoteBlanks = (flags & 1) != 0;
   program.settings.mail.joinLines = (flags & 2) != 0;
   program.settings.text.filterText = (flags & 4) != 0;
+  program.settings.message.read = (flags & 8) != 0;
+  program.settings.message.quoteSignature = (flags & 16) != 0;
   if (!preprocess::preprocess(program.session, program.files, program.settings)) __builtin_trap();
 
   std::filesystem::rename(fuzz::fuzzDirectory() + "/mail.out", fuzz::fuzzDirectory() + "/reply.mpp");

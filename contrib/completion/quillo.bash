@@ -68,7 +68,8 @@ _quillo() {
     --encoding=) values="auto shift_jis utf-8 iso-2022-jp euc-jp" ;;
     --eol=) values="lf crlf" ;;
     --ambiguous=) values="narrow wide" ;;
-    --quote-blanks= | --join= | --urls= | --signature=) values="on off" ;;
+    --quote-blanks= | --join= | --urls= | --signature= | --quote-signature=) values="on off" ;;
+    --message=) values="on off 1" ;;
     --kinsoku=) values="legacy jlreq" ;;
     --line-break=) values="tokens unicode" ;;
     --width=) values=71 ;;  # the default break column
@@ -83,7 +84,7 @@ _quillo() {
     return
   fi
   local long="--pre --post --reflow --strict --encoding= --eol= --ambiguous= --quote-blanks
-    --join --urls --signature --kinsoku= --line-break= --width= --help --version --"
+    --join --urls --signature --kinsoku= --line-break= --width= --message --attribution= --quote-signature --help --version --"
   case $cur in
     --*) _quillo_reply "" -W "$long" -- "$cur" ;;
     -f* | -F*)

@@ -10,7 +10,7 @@
 namespace quillo::config {
 namespace {
 
-using KeyTable = std::array<std::string_view, 23>;
+using KeyTable = std::array<std::string_view, 25>;
 
 // Both tables list the keys in the order they are consulted.
 constexpr KeyTable kFormatKeys = {
@@ -43,6 +43,8 @@ constexpr KeyTable kFormatKeys = {
     "\x8F\x90\x96\xBC\x8B\xE6\x90\xD8\x82\xE8",  // 署名区切り
     "\x8B\xD6\x91\xA5",                          // 禁則
     "\x89\xFC\x8Ds\x8BK\x91\xA5",                // 改行規則
+    "\x88\xF8\x97p\x91O\x8F\x91\x82\xAB",        // 引用前書き
+    "\x8F\x90\x96\xBC\x88\xF8\x97p",             // 署名引用
 };
 constexpr KeyTable kIniKeys = {
     "Refer",
@@ -68,6 +70,8 @@ constexpr KeyTable kIniKeys = {
     "SignatureBlank",
     "Kinsoku",
     "LineBreak",
+    "Attribution",
+    "QuoteSignature",
 };
 
 enum Key {
@@ -93,7 +97,9 @@ enum Key {
   WholeUrlsKey,
   SignatureBlankKey,
   KinsokuKey,
-  LineBreakKey
+  LineBreakKey,
+  AttributionKey,
+  QuoteSignatureKey
 };
 
 void applyNumber(const KeyValueList& list, std::string_view key, std::int16_t& field) {
@@ -169,6 +175,13 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
   }
   if (hasKey(list, keys[KinsokuKey])) setKinsoku(m, valueOf(list, keys[KinsokuKey]));
   if (hasKey(list, keys[LineBreakKey])) setLineBreak(m, valueOf(list, keys[LineBreakKey]));
+  MessageSettings& message = settings.message;
+  if (hasKey(list, keys[AttributionKey]))
+    setAttribution(message, valueOf(list, keys[AttributionKey]), list.encoding);
+  if (hasKey(list, keys[QuoteSignatureKey])) {
+    std::optional<bool> quote;
+    if (setSwitch(quote, valueOf(list, keys[QuoteSignatureKey]))) message.quoteSignature = *quote;
+  }
   loaded.clash = findClash(e);
   return loaded;
 }

@@ -27,6 +27,7 @@ void loadDefaults(Settings& settings) {
       FormatSettings{">", 71, 6, 6, std::string(kDefaultLineHead), std::string(kDefaultLineEnd), 4, 4};
   settings.extensions = ExtensionSettings{".TXT", ".OUT", ".MPP", ".TXT", ".ERR"};
   settings.text = TextSettings{};
+  settings.message = MessageSettings{};
 }
 
 bool setEncoding(TextSettings& t, std::string_view value) {
@@ -83,6 +84,22 @@ bool setLineBreak(MailSettings& mail, std::string_view value) {
   return true;
 }
 
+bool setMessageChoice(MessageSettings& message, std::string_view value) {
+  // A number names a message ("1" is the first, not "on").
+  bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits && value != "0") {
+    if (value.size() > 6) return false;
+    message.read = true;
+    message.number = std::stoi(std::string(value));
+    return true;
+  }
+  std::optional<bool> on;
+  if (!setSwitch(on, value)) return false;
+  message.read = on;
+  message.number = 0;
+  return true;
+}
+
 namespace {
 
 // A list or quote string from the encoding it was configured in to the
@@ -103,6 +120,14 @@ std::string converted(const std::string& s, io::TextEncoding from, io::TextEncod
 }
 
 }  // namespace
+
+void setAttribution(MessageSettings& message, std::string_view value, io::TextEncoding from) {
+  // Capped as the other strings are: bytes of Shift-JIS, else columns.
+  message.attribution =
+      from == io::TextEncoding::ShiftJis
+          ? converted(storedText(value), from, io::TextEncoding::Utf8)
+          : std::string(text::leadingColumns(value, kSettingCapacity, text::CharModel{text::CharSet::Utf8}));
+}
 
 RunText runTextFor(const Settings& settings, io::TextEncoding input, std::string_view inputLineEnd) {
   RunText run;

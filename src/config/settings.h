@@ -16,6 +16,10 @@
 
 namespace quillo::config {
 
+// "%d、%n さんは書きました:", as Japanese mailers write it.
+inline constexpr std::string_view kDefaultAttribution =
+    "%d\xE3\x80\x81%n \xE3\x81\x95\xE3\x82\x93\xE3\x81\xAF\xE6\x9B\xB8\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F:";
+
 // Capacity of the string settings and of an extension.
 inline constexpr std::size_t kSettingCapacity = 255;
 inline constexpr std::size_t kExtensionCapacity = 4;
@@ -69,11 +73,25 @@ struct MailSettings {
   bool operator==(const MailSettings&) const = default;
 };
 
+// How pre-processing reads a saved message (a header block, then its
+// body, as GMime parses it).
+struct MessageSettings {
+  std::optional<bool> read;  // recognise a message; on in the --pre filter, off in the file mode
+  int number = 0;            // which message of an mbox, from 1; 0 takes the last
+  // The line written before the quoted body, in UTF-8: %n the sender's
+  // name (else the address), %a the address, %d the date, %s the subject,
+  // %% a percent sign. Empty: none.
+  std::string attribution = std::string(kDefaultAttribution);
+  bool quoteSignature = false;  // the sender's signature (from "-- ") is quoted too
+  bool operator==(const MessageSettings&) const = default;
+};
+
 struct Settings {
   FormatSettings format;
   ExtensionSettings extensions;
   TextSettings text;
   MailSettings mail;
+  MessageSettings message;
 };
 
 // The mail settings a run follows, each decided.
@@ -118,6 +136,13 @@ bool setSwitch(std::optional<bool>& field, std::string_view value);
 bool setKinsoku(MailSettings& mail, std::string_view value);
 // "tokens" (the tokenizer's breaks) or "unicode" (UAX #14's), any letter case.
 bool setLineBreak(MailSettings& mail, std::string_view value);
+// Reading messages: "on", "off" (as setSwitch), or the number of the
+// message to take from an mbox (1 or more, which turns reading on).
+bool setMessageChoice(MessageSettings& message, std::string_view value);
+// The attribution template, given in `from` (Shift-JIS or UTF-8); a
+// character that does not convert is left out. At most kSettingCapacity
+// bytes are kept.
+void setAttribution(MessageSettings& message, std::string_view value, io::TextEncoding from);
 
 // The default kinsoku lists, as Shift-JIS bytes.
 extern const std::string_view kDefaultLineHead;

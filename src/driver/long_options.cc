@@ -1,6 +1,7 @@
 #include "driver/long_options.h"
 
 #include "io/messages.h"
+#include "platform/encoding.h"
 #include "platform/language.h"
 
 namespace quillo::driver {
@@ -34,6 +35,20 @@ bool setWidth(config::Settings& s, std::string_view value) {
   return true;
 }
 
+// The template as typed: the parameters arrive in DOS form, the template
+// is kept in the host's UTF-8.
+bool setAttributionOption(config::Settings& s, std::string_view value) {
+  config::setAttribution(s.message, platform::dosToHost(value), io::TextEncoding::Utf8);
+  return true;
+}
+
+bool setQuoteSignature(config::Settings& s, std::string_view value) {
+  std::optional<bool> quote;
+  if (!config::setSwitch(quote, value)) return false;
+  s.message.quoteSignature = *quote;
+  return true;
+}
+
 constexpr Known kKnown[] = {
     {"encoding", [](config::Settings& s, std::string_view v) { return config::setEncoding(s.text, v); },
      N_("quillo: --%s には auto、shift_jis、utf-8、iso-2022-jp、euc-jp のどれかを指定します")},
@@ -51,6 +66,11 @@ constexpr Known kKnown[] = {
     {"line-break", [](config::Settings& s, std::string_view v) { return config::setLineBreak(s.mail, v); },
      N_("quillo: --%s には tokens か unicode を指定します")},
     {"width", setWidth, N_("quillo: --%s には 1 から 32767 までの桁数を指定します")},
+    {"message",
+     [](config::Settings& s, std::string_view v) { return config::setMessageChoice(s.message, v); },
+     N_("quillo: --%s には on か off か mbox の中のメールの番号を指定します")},
+    {"attribution", setAttributionOption, N_("quillo: --%s には前書きのひな形を指定します")},
+    {"quote-signature", setQuoteSignature, kOnOrOff},
 };
 
 // Options that take no value: questions (a text instead of a run), the

@@ -50,7 +50,7 @@ inline constexpr std::array<std::string_view, 3> kUsageText = {
 };
 
 // "--help": its paragraphs in turn; the last names the version (%s).
-inline constexpr std::array<std::string_view, 8> kHelpText = {
+inline constexpr std::array<std::string_view, 9> kHelpText = {
     // TRANSLATORS: the synopsis; keep the option names and "-" as they are.
     N_("使い方: quillo [オプション]... ファイル\n"
        "  または: quillo [オプション]... --pre|--post|--reflow [ファイル|-]\n"),
@@ -71,6 +71,13 @@ inline constexpr std::array<std::string_view, 8> kHelpText = {
        "      --post                   返信テキストを後処理して標準出力に書く\n"
        "      --reflow                 メールの一部を、各行の引用の深さを保ったまま\n"
        "                                 詰め直す（エディタから使う）\n"),
+    N_("\n"
+       "保存したメール（前処理）:\n"
+       "      --message[=on|off|N]     保存したメール（.eml、mbox）を本文から読む\n"
+       "                                 （--pre では on、N は mbox の何通目か）\n"
+       "      --attribution=ひな形     引用の前に書く前書きのひな形（空なら書かない）\n"
+       "      --quote-signature[=on|off]\n"
+       "                               送り手の署名も引用する\n"),
     N_("\n"
        "整形の設定（--quote-blanks から --line-break までの六つは、ファイルの処理\n"
        "では off、フィルタでは on と jlreq と unicode が既定）:\n"

@@ -7,6 +7,7 @@
 #include "io/messages.h"
 #include "io/run_streams.h"
 #include "preprocess/line_joining.h"
+#include "preprocess/message_reply.h"
 #include "preprocess/quote_depth.h"
 #include "text/list_marker.h"
 #include "text/strings.h"
@@ -45,13 +46,15 @@ struct HeldLines {
   std::string bytes;
   std::vector<std::size_t> ends;
   std::vector<bool> bad;
+  std::vector<std::int64_t> numbers;
   std::size_t next = 0;  // the next line to hand out
 
   bool empty() const { return next == ends.size(); }
-  void hold(std::string_view line, bool badBytes) {
+  void hold(std::string_view line, bool badBytes, std::int64_t number) {
     bytes.append(line);
     ends.push_back(bytes.size());
     bad.push_back(badBytes);
+    numbers.push_back(number);
   }
 };
 
@@ -106,6 +109,9 @@ struct Preprocessor::State {
   std::size_t itemHang = 0;  // the paragraph is a list item: the columns its text is indented by
   bool itemHung = false;     // and a line indented to its text went on with it
 
+  std::unique_ptr<MessageReply> message;  // the input is a saved message: its body's lines
+  bool flowedQuotes = false;              // depths as format=flowed marks them
+
   State(io::Session& s, const io::RunFiles& f, const config::Settings& c, ReflowLeg* r)
       : session(s), files(f), settings(c), reflow(r) {}
 
@@ -115,20 +121,36 @@ struct Preprocessor::State {
       std::size_t start = held.next == 0 ? 0 : held.ends[held.next - 1];
       line.text = std::string_view(held.bytes).substr(start, held.ends[held.next] - start);
       line.badBytes = held.bad[held.next];
-      line.number = ++lineNumber;
+      line.number = lineNumber = held.numbers[held.next];
       ++held.next;
       return true;
     }
     if (!held.ends.empty()) held = HeldLines{};  // the last held line is done with
-    if (io::atEnd(in)) return false;
+    if (atEndOfMail()) return false;
     line = readLine();
-    if (joining && !measuredWhole)
-      noteWidth(widths, splitQuotes(line.text, run.format.refs, loose).depth, columns(line.text));
+    if (joining && !measuredWhole) noteWidth(widths, split(line.text).depth, columns(line.text));
     return true;
+  }
+
+  bool atEndOfMail() { return message ? message->atEnd(in) : io::atEnd(in); }
+
+  Quoted split(std::string_view line) const {
+    if (flowedQuotes) {
+      FlowedQuote q = splitFlowed(line);
+      return {q.depth, q.text, q.depth > 0 && q.stuffed};
+    }
+    return splitQuotes(line, run.format.refs, loose);
   }
 
   MailLine readLine() {
     MailLine line;
+    BodyLine body;
+    if (message && message->next(in, body)) {
+      line.text = body.text;
+      line.badBytes = body.badBytes;
+      line.number = lineNumber = body.number;
+      return line;
+    }
     line.text = io::readTextLine(in, scratch);
     line.badBytes = in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line.text));
     line.number = ++lineNumber;
@@ -143,10 +165,10 @@ struct Preprocessor::State {
   // ahead a bounded stretch, whose lines are held.
   void measure() {
     bool whole = io::isRereadable(in);
-    while (!io::atEnd(in)) {
+    while (!atEndOfMail()) {
       if (!whole && (held.bytes.size() >= kLookAheadBytes || held.ends.size() >= kLookAheadLines)) break;
       MailLine line = readLine();
-      Quoted q = splitQuotes(line.text, run.format.refs, loose);
+      Quoted q = split(line.text);
       noteWidth(widths, q.depth, columns(line.text));
       if (q.depth > 0 && !q.text.empty()) {
         for (MarkCount* count : {&marks[q.depth], &allMarks}) {
@@ -154,7 +176,7 @@ struct Preprocessor::State {
           if (q.spaced) ++count->spaced;
         }
       }
-      if (!whole) held.hold(line.text, line.badBytes);
+      if (!whole) held.hold(line.text, line.badBytes, line.number);
     }
     lineNumber = 0;
     measuredWhole = whole && io::rewindText(in);
@@ -223,32 +245,38 @@ struct Preprocessor::State {
     }
   }
 
+  // Says `text` of mail line `at`, as pre-processing reports.
+  void report(std::int64_t at, const std::string& text) {
+    ++session.reports;
+    if (files.filter) {
+      io::printFilterReport(session.console, files.reportName, at, text, -1);
+    } else {
+      io::printMessage(session.console,
+                       io::reportLine(files.input.fileName, at, io::inShiftJis(text), -1, false));
+    }
+  }
+
   // What the reply text cannot hold went out as the geta mark: said for
   // each character, as bad bytes are.
   void reportUnencodable(std::int64_t at) {
-    for (const std::string& c : out.unencodable) {
-      ++session.reports;
-      std::string message = io::localized(io::kUnencodable) + io::characterName(c);
-      if (files.filter) {
-        io::printFilterReport(session.console, files.reportName, at, message, -1);
-      } else {
-        io::printMessage(session.console,
-                         io::reportLine(files.input.fileName, at, io::inShiftJis(message), -1, false));
-      }
-    }
+    for (const std::string& c : out.unencodable)
+      report(at, io::localized(io::kUnencodable) + io::characterName(c));
     out.unencodable.clear();
   }
 
-  void reportBadBytes(std::int64_t at) {
-    // Kept as they are; said once for the line.
-    ++session.reports;
-    std::string message = io::localized(io::kInvalidInputBytes);
-    if (files.filter) {
-      io::printFilterReport(session.console, files.reportName, at, message, -1);
-    } else {
-      io::printMessage(session.console,
-                       io::reportLine(files.input.fileName, at, io::inShiftJis(message), -1, false));
-    }
+  // Bad bytes are kept as they are; said once for the line.
+  void reportBadBytes(std::int64_t at) { report(at, io::localized(io::kInvalidInputBytes)); }
+
+  // The line before the quoted body of a message, from its sender and date.
+  void writeAttribution() {
+    std::vector<std::string> unencodable;
+    std::string line = message->attribution(io::engineFor(encoding), unencodable);
+    if (line.empty()) return;
+    io::writeText(out, line);
+    if (line[0] == '@' && !text::isBlank(line.back())) io::writeText(out, " ");  // text, as every mail line
+    io::writeLineEnd(out);
+    out.unencodable.insert(out.unencodable.end(), unencodable.begin(), unencodable.end());
+    if (!out.unencodable.empty()) reportUnencodable(0);
   }
 
   void flushParagraph() {
@@ -299,7 +327,7 @@ struct Preprocessor::State {
     bool more = nextLine(line);
     if (more) {
       if (line.badBytes) reportBadBytes(line.number);
-      Quoted q = splitQuotes(line.text, run.format.refs, loose);
+      Quoted q = split(line.text);
       if (joining) {
         join(q, line);
       } else {
@@ -321,11 +349,26 @@ bool Preprocessor::open() {
   State& s = *state_;
   if (!io::openRunInput(s.session, s.in, s.files)) return false;
   s.encoding = config::settleRunInput(s.in, s.settings.text);
-  s.run = config::runTextFor(s.settings, s.encoding, io::firstLineEnd(s.in));
+  std::string_view lineEnd = io::firstLineEnd(s.in);
+  // A saved message gives its body, read as a text of its own.
+  if (s.reflow == nullptr && s.settings.message.read.value_or(s.files.filter) && io::beginsMessage(s.in)) {
+    s.message = MessageReply::open(s.session, s.files, s.settings, s.in);
+    if (!s.message) return false;
+    s.encoding = s.message->settle(s.in, s.settings.text);
+    lineEnd = s.message->lineEnd();
+  }
+  s.run = config::runTextFor(s.settings, s.encoding, lineEnd);
   s.utf8 = s.run.model.isUtf8();
   s.loose = s.run.mail.quoteBlanks;
   s.joining = s.run.mail.joinLines;
   if (!s.files.filter) s.session.console.messagesUtf8 = s.utf8;
+  if (s.message) {
+    // A flowed body says where it was wrapped: no guessing.
+    s.flowedQuotes = s.message->flowed();
+    s.joining = s.joining && !s.flowedQuotes;
+    s.message->quoteWith(s.run.format.refs, s.loose, s.utf8);
+    s.message->report();
+  }
   if (s.reflow != nullptr) {
     s.added = 0;
     s.run.output = io::engineFor(s.encoding);  // post-processing writes the input's encoding
@@ -344,7 +387,9 @@ bool Preprocessor::open() {
   // The reply quotes as the mail did: with a blank after each mark when
   // most of its quoted lines had one.
   if (s.loose && s.reflow == nullptr && s.allMarks.lines > 0) s.setRefs(s.refsFor(s.allMarks), 0);
-  s.bulk = !s.utf8 && !s.joining && !s.loose && !s.in.decoder && !s.out.encoder && s.out.lineEnd == "\r\n";
+  if (s.message) s.writeAttribution();
+  s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.decoder && !s.out.encoder &&
+           s.out.lineEnd == "\r\n";
   return true;
 }
 
@@ -353,6 +398,7 @@ bool Preprocessor::step() { return state_->step(); }
 void Preprocessor::finish() {
   State& s = *state_;
   s.flushParagraph();
+  if (s.message) s.message->report();  // what only reading the body found
   io::closeFile(s.in);
   io::closeFile(s.out);
 }

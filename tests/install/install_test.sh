@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/quillo share/man/man1/quillo.1 share/man/ja/man1/quillo.1 \
          share/doc/quillo/examples/format.dat share/doc/quillo/examples/quillow.ini \
-         share/doc/quillo/examples/reply.mpp share/quillo/vim/plugin/quillo.vim share/quillo/vim/doc/quillo.txt \
+         share/doc/quillo/examples/reply.mpp share/doc/quillo/examples/mail.eml share/quillo/vim/plugin/quillo.vim share/quillo/vim/doc/quillo.txt \
          share/quillo/emacs/quillo.el share/quillo/mutt/quillo-edit \
          share/bash-completion/completions/quillo share/zsh/site-functions/_quillo \
          share/locale/en/LC_MESSAGES/quillo.mo share/locale/ja/LC_MESSAGES/quillo.mo; do
@@ -37,6 +37,15 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 cp "$prefix/share/doc/quillo/examples/"* "$work/"
 (cd "$work" && "$prefix/bin/quillo" reply.mpp) || fail "the example"
 [ -s "$work/reply.txt" ] || fail "no reply.txt"
+# It reads a saved message, an HTML one too, through the modules installed
+# with it.
+for module in quillo-message.so quillo-html.so; do
+  [ -n "$(find "$prefix" -name "$module")" ] || fail "not installed: $module"
+done
+"$prefix/bin/quillo" --pre "$work/mail.eml" | iconv -f ISO-2022-JP -t UTF-8 | grep -q 'さんは書きました:' ||
+  fail "the saved message"
+printf 'From: a@example.jp\nContent-Type: text/html\n\n<p>the <b>HTML</b> body</p>\n' |
+  "$prefix/bin/quillo" --pre 2>/dev/null | grep -q '^the HTML body$' || fail "an HTML message"
 
 # The pages carry the program's version, pass the linter and render.
 for page in share/man/man1/quillo.1 share/man/ja/man1/quillo.1; do
