@@ -32,6 +32,10 @@ expected=$(printf 'From: a@example.jp\nSubject: Re: 会議\n\nこんにちは。
 [ "$(cat "$work/msg")" = "$expected" ] || fail "filled message: $(cat "$work/msg")"
 # The filled message replaced the draft and took its permissions.
 [ "$(ls -l "$work/msg" | cut -c1-10)" = -rw-r----- ] || fail "permissions: $(ls -l "$work/msg")"
+# The width is $QUILLO_WIDTH's.
+printf 'From: a@example.jp\n\nこんにちは。\n' > "$work/narrow"
+QUILLO=$quillo QUILLO_WIDTH=40 QUILLO_EDITOR="$work/typist" "$contrib/mutt/quillo-edit" "$work/narrow"
+[ "$(sed -n 4p "$work/narrow")" = "${long:0:20}" ] || fail "QUILLO_WIDTH=40: $(cat "$work/narrow")"
 
 # A name that a tool could take for an option, an awk assignment or
 # standard input names the draft all the same.
