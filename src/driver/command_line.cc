@@ -47,6 +47,36 @@ bool asksForFilter(const std::vector<std::string>& params) {
   return false;
 }
 
+// A filter reads the parameter `named` (0: standard input) and writes
+// standard output.
+void chooseFilterRun(Program& program, std::size_t named, ProcessingMode mode) {
+  io::RunFiles& files = program.files;
+  files.input = io::filterInputOf(program.session, named != 0 ? program.params[named] : std::string(),
+                                  named != 0 ? program.hostParams[named] : std::string());
+  files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.hostParams[named];
+  program.settings.text.filterText = true;
+  program.mode = mode;
+}
+
+// A file mode: the input's extension chooses it, and names the outputs.
+void chooseFileRun(Program& program, std::size_t input) {
+  io::RunFiles& files = program.files;
+  files.input = io::inputPathOf(program.session, program.params[input], program.hostParams[input]);
+  std::string_view extension = io::extensionOf(files.input);
+  const config::ExtensionSettings& ext = program.settings.extensions;
+  if (extension == ext.PriFileInExt) {
+    program.mode = ProcessingMode::Preprocessing;
+    files.output = io::siblingOf(files.input, ext.PriFileOutExt);
+  } else if (extension == ext.PostFileInExt) {
+    program.mode = ProcessingMode::Postprocessing;
+    files.output = io::siblingOf(files.input, ext.PostFileOutExt);
+    files.errorLog = io::siblingOf(files.input, ext.ErrorFileOutExt);
+  } else {
+    io::say(program.session.console, io::kNoModeForExtension);
+    throw ProgramExit{ExitCode::Mode};
+  }
+}
+
 }  // namespace
 
 void parseCommandLine(Program& program) {
@@ -88,31 +118,13 @@ void parseCommandLine(Program& program) {
     throw ProgramExit{ExitCode::Parameters};
   }
 
-  io::RunFiles& files = program.files;
   if (filter) {
-    bool named = given == expected;
-    files.input = io::filterInputOf(program.session, named ? params[expected] : std::string(),
-                                    named ? program.hostParams[expected] : std::string());
-    files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.hostParams[expected];
-    program.settings.text.filterText = true;
-    program.mode = pre    ? ProcessingMode::Preprocessing
-                   : post ? ProcessingMode::Postprocessing
-                          : ProcessingMode::Reflow;
-    return;
-  }
-  files.input = io::inputPathOf(program.session, params[expected], program.hostParams[expected]);
-  std::string_view extension = io::extensionOf(files.input);
-  const config::ExtensionSettings& ext = program.settings.extensions;
-  if (extension == ext.PriFileInExt) {
-    program.mode = ProcessingMode::Preprocessing;
-    files.output = io::siblingOf(files.input, ext.PriFileOutExt);
-  } else if (extension == ext.PostFileInExt) {
-    program.mode = ProcessingMode::Postprocessing;
-    files.output = io::siblingOf(files.input, ext.PostFileOutExt);
-    files.errorLog = io::siblingOf(files.input, ext.ErrorFileOutExt);
+    chooseFilterRun(program, given == expected ? expected : 0,
+                    pre    ? ProcessingMode::Preprocessing
+                    : post ? ProcessingMode::Postprocessing
+                           : ProcessingMode::Reflow);
   } else {
-    io::say(console, io::kNoModeForExtension);
-    throw ProgramExit{ExitCode::Mode};
+    chooseFileRun(program, expected);
   }
 }
 
