@@ -12,6 +12,7 @@
 #include "config/kinsoku_presets.h"
 #include "platform/encoding.h"
 #include "postprocess/filler.h"
+#include "support/fill_harness.h"
 #include "support/sjis.h"
 #include "text/char_table.h"
 
@@ -36,15 +37,7 @@ std::vector<std::string> fill(std::string_view line, std::int16_t rp, bool unico
       *list = kept;
     }
   }
-  KinsokuTables tables;
-  useLists(tables, rs, re, model);
-  FillScratch scratch;
-  std::vector<std::string> out;
-  auto take = [](void* context, std::string_view text, std::size_t, bool) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-  };
-  fillText(line, LinePrefixes{}, s.format, tables, scratch, LineSink{&out, take}, wholeUrls, unicode);
-  return out;
+  return testing::filledLines(line, LinePrefixes{}, s.format, rs, re, model, wholeUrls, unicode);
 }
 
 TEST(LineBreakRule, Examples) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "postprocess/filler.h"
+#include "support/fill_harness.h"
 #include "support/sjis.h"
 
 namespace quillo::postprocess {
@@ -15,15 +16,7 @@ std::vector<std::string> fill(std::string_view line, const text::CharModel& mode
   config::loadDefaults(s);
   std::string rs(model.isUtf8() ? " 。、」）" : sj(" 。、」）"));
   std::string re(model.isUtf8() ? "「（" : sj("「（"));
-  KinsokuTables tables;
-  useLists(tables, rs, re, model);
-  FillScratch scratch;
-  std::vector<std::string> out;
-  auto take = [](void* context, std::string_view text, std::size_t, bool) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-  };
-  fillText(line, LinePrefixes{">", ">"}, s.format, tables, scratch, LineSink{&out, take}, wholeUrls);
-  return out;
+  return testing::filledLines(line, LinePrefixes{">", ">"}, s.format, rs, re, model, wholeUrls);
 }
 
 // Whether some output line holds `whole`, and no line a piece of it.

@@ -1,0 +1,21 @@
+#include "support/fill_harness.h"
+
+namespace quillo::testing {
+
+std::vector<std::string> filledLines(std::string_view line, const postprocess::LinePrefixes& prefixes,
+                                     const config::FormatSettings& format, std::string_view rs,
+                                     std::string_view re, const text::CharModel& model, bool wholeUrls,
+                                     bool unicodeBreaks) {
+  postprocess::KinsokuTables tables;
+  postprocess::useLists(tables, rs, re, model);
+  postprocess::FillScratch scratch;
+  std::vector<std::string> out;
+  auto take = [](void* context, std::string_view text, std::size_t, bool) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
+  };
+  postprocess::fillText(line, prefixes, format, tables, scratch, postprocess::LineSink{&out, take}, wholeUrls,
+                        unicodeBreaks);
+  return out;
+}
+
+}  // namespace quillo::testing

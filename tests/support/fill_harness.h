@@ -1,0 +1,19 @@
+// The filler run on one line for a test: the lines it hands its sink, with
+// the kinsoku lists `rs` and `re` (in `model`'s encoding) in force.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "postprocess/filler.h"
+
+namespace quillo::testing {
+
+std::vector<std::string> filledLines(std::string_view line, const postprocess::LinePrefixes& prefixes,
+                                     const config::FormatSettings& format, std::string_view rs,
+                                     std::string_view re, const text::CharModel& model,
+                                     bool wholeUrls = false, bool unicodeBreaks = false);
+
+}  // namespace quillo::testing
