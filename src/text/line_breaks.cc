@@ -3,9 +3,13 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/utext.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "text/sjis.h"
 
 namespace quillo::text {
 namespace {
@@ -96,7 +100,316 @@ bool isOpeningQuote(UChar32 c, bool pairOpen) {
          u_charType(c) == U_INITIAL_PUNCTUATION;
 }
 
+// Line_Break as the rules read it: AI, SG and XX are AL, and CJ is NS (the
+// strict rules; root's are strict for CJ too). Asked of ICU once per code point.
+int lineBreakClass(UChar32 c) {
+  auto ask = [](UChar32 cp) {
+    int value = u_getIntPropertyValue(cp, UCHAR_LINE_BREAK);
+    switch (value) {
+      case U_LB_AMBIGUOUS:
+      case U_LB_SURROGATE:
+      case U_LB_UNKNOWN:
+        return static_cast<int>(U_LB_ALPHABETIC);
+      case U_LB_CONDITIONAL_JAPANESE_STARTER:
+        return static_cast<int>(U_LB_NONSTARTER);
+      default:
+        return value;
+    }
+  };
+  if (c >= 0x10000) return ask(c);
+  static std::uint8_t known[0x10000];  // the class + 1; 0 until asked
+  std::uint8_t& entry = known[c];
+  if (entry == 0) entry = static_cast<std::uint8_t>(ask(c) + 1);
+  return entry - 1;
+}
+
+enum class Verdict { Break, Join, AskIcu };
+
+// Quotation marks other than ASCII's are brackets to the Japanese rules
+// ("“" opens, "”" closes): ICU's to settle.
+constexpr int kUnsettled = U_LB_COUNT;
+int pairClass(UChar32 c) {
+  int lb = lineBreakClass(c);
+  return lb == U_LB_QUOTATION && c >= 0x80 ? kUnsettled : lb;
+}
+
+bool isEastAsian(UChar32 c) {
+  auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH;
+}
+
+// The pairs of UAX #14 (as ICU applies it) settled from the two classes
+// alone: the class before the position (`before`, neither a blank nor a
+// mark, whose base only ICU would find) and the one at it. Everything else
+// (numbers, hyphens, Hebrew, emoji, Korean, regional indicators...) is
+// ICU's.
+Verdict pairVerdict(int before, UChar32 previous, int at, UChar32 c) {
+  switch (before) {
+    case U_LB_OPEN_PUNCTUATION:
+    case U_LB_QUOTATION:
+      return Verdict::Join;  // nothing leaves an opening bracket or a quotation mark
+    case U_LB_ALPHABETIC:
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_NONSTARTER:
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_BREAK_SYMBOLS:
+      break;
+    default:
+      return Verdict::AskIcu;
+  }
+  switch (at) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_BREAK_SYMBOLS:
+    case U_LB_QUOTATION:
+    case U_LB_BREAK_AFTER:
+    case U_LB_HYPHEN:
+    case U_LB_NONSTARTER:
+      return Verdict::Join;  // nothing is left before these
+    case U_LB_ALPHABETIC:
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_NUMERIC:
+    case U_LB_OPEN_PUNCTUATION:
+      break;
+    default:
+      return Verdict::AskIcu;
+  }
+  switch (before) {
+    case U_LB_ALPHABETIC:  // a letter keeps a letter, a digit and a narrow "(" after it
+      if (at == U_LB_OPEN_PUNCTUATION) return isEastAsian(c) ? Verdict::Break : Verdict::Join;
+      return at == U_LB_IDEOGRAPHIC ? Verdict::Break : Verdict::Join;
+    case U_LB_CLOSE_PARENTHESIS:  // a narrow ")" keeps a letter or digit after it
+      if (at == U_LB_ALPHABETIC || at == U_LB_NUMERIC)
+        return isEastAsian(previous) ? Verdict::Break : Verdict::Join;
+      return Verdict::Break;
+    case U_LB_INFIX_NUMERIC:  // "." keeps a letter after it; before a digit it may begin a number
+      if (at == U_LB_ALPHABETIC) return Verdict::Join;
+      return at == U_LB_IDEOGRAPHIC ? Verdict::Break : Verdict::AskIcu;
+    case U_LB_BREAK_SYMBOLS:
+      return at == U_LB_ALPHABETIC || at == U_LB_IDEOGRAPHIC ? Verdict::Break : Verdict::AskIcu;
+    default:  // an ideograph, a non-starter, a closing mark or "!"
+      return Verdict::Break;
+  }
+}
+
+// After blanks: the class at the position and the one before the blanks
+// (`first`; -1 when the blanks begin the line).
+Verdict afterBlanksVerdict(int first, int at) {
+  switch (first) {
+    case U_LB_COMBINING_MARK:
+    case U_LB_ZWJ:
+    case U_LB_ZWSPACE:
+    case kUnsettled:
+      return Verdict::AskIcu;
+    default:
+      break;
+  }
+  switch (at) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_BREAK_SYMBOLS:
+      return Verdict::Join;  // (not "." or ",": before a digit ICU lets them begin a number)
+    default:
+      break;
+  }
+  if (first == U_LB_OPEN_PUNCTUATION) return Verdict::Join;  // "( x": the blanks belong to the bracket
+  switch (at) {
+    case U_LB_OPEN_PUNCTUATION:  // a quotation mark, blanks, then a bracket: one piece
+      return first == U_LB_QUOTATION ? Verdict::Join : Verdict::Break;
+    case U_LB_NONSTARTER:  // a closing mark, blanks, then a non-starter: one piece
+      return first == U_LB_CLOSE_PUNCTUATION || first == U_LB_CLOSE_PARENTHESIS ? Verdict::Join
+                                                                                : Verdict::Break;
+    case U_LB_ALPHABETIC:
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_NUMERIC:
+    case U_LB_QUOTATION:
+      return Verdict::Break;
+    default:
+      return Verdict::AskIcu;
+  }
+}
+
+// A Shift-JIS character as a code point, through ICU's CP932 converter;
+// false for bytes that are no character. Remembered per character.
+bool shiftJisCodePoint(std::string_view bytes, char32_t& cp) {
+  static char32_t known[0x10000];  // the code point + 1, or ~0 for none; 0 until asked
+  std::size_t key = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0])
+                                      : static_cast<std::size_t>(static_cast<unsigned char>(bytes[0])) << 8 |
+                                            static_cast<unsigned char>(bytes[1]);
+  char32_t& entry = known[key];
+  if (entry == 0) {
+    static thread_local std::unique_ptr<UConverter, ConverterClose> converter;
+    UErrorCode error = U_ZERO_ERROR;
+    if (!converter) {
+      converter.reset(ucnv_open("windows-31j", &error));
+      ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+      if (U_FAILURE(error)) return false;
+    }
+    ucnv_reset(converter.get());
+    UChar units[4];
+    std::int32_t made = ucnv_toUChars(converter.get(), units, 4, bytes.data(),
+                                      static_cast<std::int32_t>(bytes.size()), &error);
+    UChar32 value = U_SENTINEL;
+    if (U_SUCCESS(error) && made > 0) {
+      std::int32_t i = 0;
+      U16_NEXT(units, i, made, value);
+      if (i != made) value = U_SENTINEL;
+    }
+    entry = value < 0 ? ~char32_t{0} : static_cast<char32_t>(value) + 1;
+  }
+  if (entry == ~char32_t{0}) return false;
+  cp = entry - 1;
+  return true;
+}
+
 }  // namespace
+
+// ICU's side of the finder: its own iterator (the shared one serves
+// findLineBreaks), the line as ICU reads it, and for a line with bytes
+// that are no character, the opportunities of the whole line.
+struct LineBreakFinder::Icu {
+  std::unique_ptr<UBreakIterator, IteratorClose> iterator;
+  UText text = UTEXT_INITIALIZER;
+  Utf16Line utf16;  // a Shift-JIS line, converted
+  bool textSet = false;
+  bool textUsable = false;
+  std::vector<std::uint8_t> whole;
+  bool wholeFound = false;
+  ~Icu() { utext_close(&text); }
+};
+
+LineBreakFinder::LineBreakFinder(BreakRules rules) : rules_(rules) {}
+LineBreakFinder::~LineBreakFinder() = default;
+
+void LineBreakFinder::reset(std::string_view line, const CharModel& model) {
+  line_ = line;
+  model_ = model;
+  quotesTo_ = 0;
+  quotes_ = 0;
+  if (icu_) {
+    icu_->textSet = false;
+    icu_->wholeFound = false;
+  }
+}
+
+bool LineBreakFinder::quotePairOpen(std::size_t at) {
+  // The questions of a line move forward, a little back at times: count from the last.
+  auto count = [&](std::size_t from, std::size_t to) {
+    return static_cast<std::size_t>(std::count(line_.begin() + static_cast<std::ptrdiff_t>(from),
+                                               line_.begin() + static_cast<std::ptrdiff_t>(to), '"'));
+  };
+  if (at >= quotesTo_) {
+    quotes_ += count(quotesTo_, at);
+  } else {
+    quotes_ -= count(at, quotesTo_);
+  }
+  quotesTo_ = at;
+  return quotes_ % 2 != 0;
+}
+
+std::size_t LineBreakFinder::charStartBefore(std::size_t end, std::size_t floor) const {
+  if (!model_.isUtf8()) return text::charStartBefore(line_, floor, end);
+  std::size_t start = end - 1;
+  while (start > 0 && end - start < 4 && (static_cast<unsigned char>(line_[start]) & 0xC0) == 0x80) --start;
+  return start;
+}
+
+bool LineBreakFinder::codePointAt(std::size_t at, std::size_t end, char32_t& cp) const {
+  if (!model_.isUtf8()) return shiftJisCodePoint(line_.substr(at, end - at), cp);
+  CodePoint one = decodeUtf8(line_, at);
+  cp = one.value;
+  return one.valid && at + one.length == end;
+}
+
+bool LineBreakFinder::iteratorBreaks(std::size_t at) {
+  if (!icu_) icu_ = std::make_unique<Icu>();
+  Icu& icu = *icu_;
+  if (!icu.iterator) {
+    UErrorCode error = U_ZERO_ERROR;
+    if (UBreakIterator* shared = iteratorFor(rules_)) icu.iterator.reset(ubrk_clone(shared, &error));
+    if (U_FAILURE(error)) icu.iterator.reset();
+    if (!icu.iterator) return false;
+  }
+  if (!icu.textSet) {
+    icu.textSet = true;
+    UErrorCode error = U_ZERO_ERROR;
+    if (model_.isUtf8()) {
+      utext_openUTF8(&icu.text, line_.data(), static_cast<std::int64_t>(line_.size()), &error);
+      ubrk_setUText(icu.iterator.get(), &icu.text, &error);
+    } else {
+      icu.utf16.units.clear();
+      icu.utf16.from.clear();
+      if (!fromShiftJis(line_, icu.utf16)) error = U_INVALID_CHAR_FOUND;
+      ubrk_setText(icu.iterator.get(), icu.utf16.units.data(),
+                   static_cast<std::int32_t>(icu.utf16.units.size()), &error);
+    }
+    icu.textUsable = U_SUCCESS(error) && line_.size() < INT32_MAX;
+  }
+  if (!icu.textUsable) return false;
+  std::int32_t offset = static_cast<std::int32_t>(at);
+  if (!model_.isUtf8()) {
+    const auto& from = icu.utf16.from;
+    offset = static_cast<std::int32_t>(
+        std::lower_bound(from.begin(), from.end(), static_cast<std::int32_t>(at)) - from.begin());
+  }
+  return ubrk_isBoundary(icu.iterator.get(), offset) != 0;
+}
+
+bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
+  if (at >= line_.size()) return true;
+  std::size_t end =
+      model_.isUtf8()
+          ? at + decodeUtf8(line_, at).length
+          : at + (isLeadByte(static_cast<unsigned char>(line_[at])) && at + 1 < line_.size() ? 2 : 1);
+  std::size_t start = charStartBefore(at, floor);
+  char32_t c = 0, previous = 0;
+  // Bytes that are no character, and Thai, Lao, Khmer or Burmese, whose
+  // words ICU finds in a dictionary over the whole run: asked as the
+  // whole line is read.
+  bool whole = !codePointAt(at, end, c) || !codePointAt(start, at, previous) ||
+               lineBreakClass(static_cast<UChar32>(c)) == U_LB_COMPLEX_CONTEXT ||
+               lineBreakClass(static_cast<UChar32>(previous)) == U_LB_COMPLEX_CONTEXT;
+  if (whole) {
+    if (!icu_) icu_ = std::make_unique<Icu>();
+    if (!icu_->wholeFound) {
+      findLineBreaks(line_, model_, rules_, true, icu_->whole);
+      icu_->wholeFound = true;
+    }
+    return icu_->whole[at] != 0;
+  }
+  auto cu = static_cast<UChar32>(c), pu = static_cast<UChar32>(previous);
+  // The typesetters' breaks, as findLineBreaks finds them.
+  if (previous == '/' && start > 0 && isBlank(static_cast<unsigned char>(line_[start - 1]))) return false;
+  if ((isOpeningQuote(cu, c == '"' && quotePairOpen(at)) && isJapanese(pu)) || (c == '/' && isBlank(pu)))
+    return true;
+  int before = pairClass(pu), here = pairClass(cu);
+  Verdict verdict = Verdict::AskIcu;
+  if (before != U_LB_SPACE) {
+    verdict = pairVerdict(before, pu, here, cu);
+  } else {
+    // Blanks are ' ' bytes in both encodings, never part of a Shift-JIS character.
+    std::size_t blanks = start;
+    while (blanks > 0 && line_[blanks - 1] == ' ') --blanks;
+    char32_t first = 0;
+    if (blanks == 0) {
+      verdict = afterBlanksVerdict(-1, here);
+    } else {
+      // The line's start is a floor too: the bytes before the blanks are read back to a byte that ends a
+      // character.
+      std::size_t firstStart = charStartBefore(blanks, 0);
+      if (codePointAt(firstStart, blanks, first))
+        verdict = afterBlanksVerdict(pairClass(static_cast<UChar32>(first)), here);
+    }
+  }
+  if (verdict != Verdict::AskIcu) return verdict == Verdict::Break;
+  return iteratorBreaks(at);
+}
 
 void findLineBreaks(std::string_view line, const CharModel& model, BreakRules rules, bool typesetterBreaks,
                     std::vector<std::uint8_t>& at) {

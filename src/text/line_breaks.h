@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +29,48 @@ enum class BreakRules { Root, JapaneseStrict };
 // that byte. Offset 0 is never one; the end always is.
 void findLineBreaks(std::string_view line, const CharModel& model, BreakRules rules, bool typesetterBreaks,
                     std::vector<std::uint8_t>& at);
+
+// The same opportunities (typesetters' breaks included), asked one
+// position at a time, so that filling a line costs what its breaks cost
+// and not a walk of the whole line. The pairs of characters Japanese
+// prose breaks between most (ideographs, kana, Latin letters, closing and
+// opening brackets, blanks before a word) are settled from their ICU
+// Line_Break values alone; any other is ICU's iterator's, asked at that
+// position.
+//
+//   LineBreakFinder breaks;
+//   breaks.reset(line, model);
+//   if (breaks.breaksBefore(at, tokenStart)) ...
+class LineBreakFinder {
+ public:
+  explicit LineBreakFinder(BreakRules rules = BreakRules::JapaneseStrict);
+  ~LineBreakFinder();
+  LineBreakFinder(const LineBreakFinder&) = delete;
+  LineBreakFinder& operator=(const LineBreakFinder&) = delete;
+
+  // The line asked about next; it must outlive the questions.
+  void reset(std::string_view line, const CharModel& model);
+
+  // Whether the line may break before byte `at` (0 < at < size, at a
+  // character's start). `floor` is a character's start before `at` (the
+  // start of the token before it, say): Shift-JIS cannot be read backwards
+  // without one.
+  [[nodiscard]] bool breaksBefore(std::size_t at, std::size_t floor);
+
+ private:
+  struct Icu;
+  BreakRules rules_;
+  std::string_view line_;
+  CharModel model_;
+  std::unique_ptr<Icu> icu_;  // what the questions that need ICU's iterator hold
+  // How many ASCII '"' lie before `quotesTo_`: whether one opens a pair.
+  std::size_t quotesTo_ = 0;
+  std::size_t quotes_ = 0;
+
+  [[nodiscard]] bool quotePairOpen(std::size_t at);
+  [[nodiscard]] bool iteratorBreaks(std::size_t at);
+  [[nodiscard]] std::size_t charStartBefore(std::size_t end, std::size_t floor) const;
+  [[nodiscard]] bool codePointAt(std::size_t at, std::size_t end, char32_t& cp) const;
+};
 
 }  // namespace quillo::text

@@ -35,4 +35,15 @@ std::size_t charUnitIndex(std::string_view unit, std::string_view list) {
   return kNoUnit;
 }
 
+std::size_t charStartBefore(std::string_view s, std::size_t floor, std::size_t end) {
+  auto leadsBefore = [&](std::size_t to) {
+    std::size_t i = to;
+    while (i > floor && isLeadByte(static_cast<unsigned char>(s[i - 1]))) --i;
+    return to - i;
+  };
+  if (end - floor < 2) return floor;
+  if (std::size_t leads = leadsBefore(end); leads != 0) return leads % 2 == 0 ? end - 2 : end - 1;
+  return leadsBefore(end - 1) % 2 != 0 ? end - 2 : end - 1;
+}
+
 }  // namespace quillo::text

@@ -29,6 +29,12 @@ std::string_view nextCharUnit(std::string_view list, std::size_t& position);
 
 inline constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
 
+// Where the character that ends at `end` (a character's end) starts,
+// reading no byte before `floor` (a character's start below `end`): a byte
+// outside the lead range ends a character, so the parity of the lead-range
+// bytes before `end` tells.
+std::size_t charStartBefore(std::string_view s, std::size_t floor, std::size_t end);
+
 // Index (from 0) of the first unit of `list` equal to `unit`, or kNoUnit.
 std::size_t charUnitIndex(std::string_view unit, std::string_view list);
 

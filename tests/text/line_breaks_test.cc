@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/sjis.h"
 #include "support/unicode_test_file.h"
+#include "text/sjis.h"
 
 namespace quillo::text {
 namespace {
@@ -139,6 +143,120 @@ TEST(LineBreaks, TypesettersBreaks) {
     EXPECT_FALSE(at[c.at]) << c.text;
     findLineBreaks(c.text, kUtf8, BreakRules::JapaneseStrict, true, at);
     EXPECT_EQ(at[c.at] != 0, c.typesetters) << c.text;
+  }
+}
+
+// Where each character of a line starts: a code point (or a byte that
+// begins none) in UTF-8, a lead byte with the byte after it in Shift-JIS.
+std::vector<std::size_t> charStarts(std::string_view s, const CharModel& model) {
+  std::vector<std::size_t> out;
+  for (std::size_t p = 0; p < s.size();) {
+    out.push_back(p);
+    if (model.isUtf8()) {
+      CodePoint cp = decodeUtf8(s, p);
+      p += cp.valid ? cp.length : 1;
+    } else {
+      p += isLeadByte(static_cast<unsigned char>(s[p])) && p + 1 < s.size() ? 2 : 1;
+    }
+  }
+  return out;
+}
+
+// The finder, asked at each character with the one before as its floor and
+// again with the line's start, says what the whole line read by ICU says.
+void expectFinderAgrees(LineBreakFinder& finder, std::string_view line, const CharModel& model,
+                        BreakRules rules, std::string_view what) {
+  std::vector<std::uint8_t> whole;
+  findLineBreaks(line, model, rules, true, whole);
+  finder.reset(line, model);
+  std::vector<std::size_t> starts = charStarts(line, model);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_EQ(finder.breaksBefore(starts[i], starts[i - 1]), whole[starts[i]] != 0)
+        << what << " @" << starts[i];
+    EXPECT_EQ(finder.breaksBefore(starts[i], 0), whole[starts[i]] != 0) << what << " @" << starts[i];
+  }
+}
+
+TEST(LineBreakFinder, AsksAsTheWholeLineIsRead) {
+  LineBreakFinder root(BreakRules::Root), strict;
+  for (const testing::BreakCase& c : testing::breakCases("LineBreakTest.txt"))
+    expectFinderAgrees(root, c.text, kUtf8, BreakRules::Root, c.line);
+  for (const char* line : kJapanese) {
+    expectFinderAgrees(strict, line, kUtf8, BreakRules::JapaneseStrict, line);
+    if (std::string_view(line).find("\xF0") == std::string_view::npos)
+      expectFinderAgrees(strict, testing::sj(line), CharModel{}, BreakRules::JapaneseStrict, line);
+  }
+  // Generated lines, in both encodings, with bytes that are no character.
+  const char* const words[] = {"設定",  "は",   "ー",      "っ",    "。", "、",   "「",  "」",   "（",
+                               "）",    "(",    ")",       "\"",    "“",  "”",    " ",   "  ",   "/etc",
+                               " /usr", "$x_y", "C.UTF-8", "--a-b", "2%", "……",   "abc", "3.14", "e.g.",
+                               "！",    "？",   "ｶﾀ",      "\t",    "　", "¥100", "・"};
+  const char* const strays[] = {"\x80", "\xE3\x81", "\xFF", "\x82\xA0"};
+  std::mt19937 rng(20261220);
+  for (int round = 0; round < 400; ++round) {
+    std::string line;
+    for (int i = 0, n = static_cast<int>(rng() % 30); i < n; ++i) line += words[rng() % std::size(words)];
+    expectFinderAgrees(strict, line, kUtf8, BreakRules::JapaneseStrict, line);
+    expectFinderAgrees(strict, testing::sj(line), CharModel{}, BreakRules::JapaneseStrict, line);
+    std::string stray = line;
+    stray.insert(rng() % (stray.size() + 1), strays[rng() % std::size(strays)]);
+    expectFinderAgrees(strict, stray, kUtf8, BreakRules::JapaneseStrict, stray);
+    std::string sjisStray = testing::sj(line);
+    sjisStray.insert(rng() % (sjisStray.size() + 1), strays[rng() % std::size(strays)]);
+    expectFinderAgrees(strict, sjisStray, CharModel{}, BreakRules::JapaneseStrict, line);
+  }
+}
+
+// Every pair of Line_Break values, a few code points of each, after
+// contexts that the rules of a wider reach read (blanks after an opening
+// bracket or a quotation mark, a digit, a closing parenthesis), before a
+// letter or a digit: the pairs
+// the finder settles alone are settled as ICU's iterator settles them.
+TEST(LineBreakFinder, EveryPairOfClassesAsIcuSays) {
+  std::vector<std::vector<UChar32>> byClass(U_LB_COUNT);
+  std::mt19937 rng(20261220);
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    auto& those = byClass[static_cast<std::size_t>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))];
+    // The first two, and two met later at random; every quotation mark,
+    // which the Japanese rules treat as brackets when it is not ASCII.
+    if (those.size() < 2 || (those.size() < 4 && rng() % 64 == 0) ||
+        u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_QUOTATION) {
+      those.push_back(c);
+    } else if (rng() % 64 == 0) {
+      those[2 + rng() % 2] = c;
+    }
+  }
+  auto utf8 = [](UChar32 c) {
+    char bytes[4];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    return std::string(bytes, static_cast<std::size_t>(length));
+  };
+  const char* const contexts[] = {"",    "a",       "日",  " ", "( ", "「 ",
+                                  "\" ", "\u201C ", "」 ", "1", ")",  "a\u0301"};
+  LineBreakFinder root(BreakRules::Root), strict;
+  std::vector<std::uint8_t> whole;
+  for (const auto& left : byClass) {
+    for (UChar32 a : left) {
+      if (a == '\n' || a == '\r') continue;
+      for (const auto& right : byClass) {
+        for (UChar32 b : right) {
+          for (const char* context : contexts) {
+            // A digit after: ICU lets "." and "-" begin a number.
+            std::string line = std::string(context) + utf8(a) + utf8(b) + (rng() % 2 ? "x" : "1");
+            std::size_t at = line.size() - 1 - utf8(b).size();
+            for (auto [finder, rules] :
+                 {std::pair{&root, BreakRules::Root}, {&strict, BreakRules::JapaneseStrict}}) {
+              findLineBreaks(line, kUtf8, rules, true, whole);
+              finder->reset(line, kUtf8);
+              ASSERT_EQ(finder->breaksBefore(at, at - utf8(a).size()), whole[at] != 0)
+                  << std::hex << "U+" << a << " U+" << b << " after \"" << context << "\"";
+            }
+          }
+        }
+      }
+    }
   }
 }
 

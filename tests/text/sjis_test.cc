@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "support/sjis.h"
 
 namespace quillo::text {
@@ -51,6 +54,29 @@ TEST(CharUnitIndex, FindsUnitsOfDefaultLists) {
   longList += 'z';
   EXPECT_EQ(charUnitIndex("z", longList), 254u);
   EXPECT_EQ(charUnitIndex("y", longList), kNoUnit);
+}
+
+// Read backwards, a character starts where reading forwards from the
+// line's start found it, from any floor that is a character's start, over
+// random bytes rich in the lead range (a lead byte takes the byte after it,
+// whatever it is).
+TEST(CharStartBefore, AgreesWithReadingForwards) {
+  std::mt19937 rng(20261220);
+  const unsigned char kinds[] = {0x81, 0x82, 0x88, 0x9F, 0xE0, 0xFC, 0x40,
+                                 0x7E, 0x80, 0xA0, 0xDF, 'a',  ' ',  '@'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string s;
+    for (int i = 0, n = static_cast<int>(rng() % 24); i < n; ++i)
+      s.push_back(static_cast<char>(kinds[rng() % 14]));
+    std::vector<std::size_t> starts;
+    for (std::size_t p = 0; p < s.size();
+         p += isLeadByte(static_cast<unsigned char>(s[p])) && p + 1 < s.size() ? 2 : 1)
+      starts.push_back(p);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      std::size_t end = i + 1 < starts.size() ? starts[i + 1] : s.size();
+      for (std::size_t f = 0; f <= i; ++f) ASSERT_EQ(charStartBefore(s, starts[f], end), starts[i]) << round;
+    }
+  }
 }
 
 }  // namespace
