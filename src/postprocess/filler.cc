@@ -204,7 +204,8 @@ class LineFiller {
 
 // One input line filled at the opportunities of UAX #14: tokens are placed
 // until one passes the column, and the line ends at the last token start
-// there that may begin a line. ICU is asked only of a line that needs a break.
+// there that may begin a line. Tokens are read only as far as a line
+// needs them, and the finder is asked only where a line may end.
 class OpportunityFiller {
  public:
   OpportunityFiller(std::string_view input, const LinePrefixes& prefixes,
@@ -219,126 +220,211 @@ class OpportunityFiller {
         line_(scratch.building),
         starts_(scratch.tokenStarts),
         urlStarts_(scratch.urlStarts),
-        opportunities_(scratch.opportunities),
-        placed_(scratch.placed) {
-    starts_.clear();
+        placed_(scratch.placed),
+        breaks_(scratch.breaks),
+        fastPaths_(scratch.fastPaths),
+        url_(wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{}) {
+    starts_.assign(1, 0);
     urlStarts_.clear();
-    opportunities_.clear();
-    text::UrlSpan url = wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{};
-    for (std::size_t position = 0; position < input.size();) {
-      starts_.push_back(position);
-      if (position == url.start) {
-        urlStarts_.push_back(position);
-        position = url.end;
-        url = text::nextUrlSpan(input, position, model_);
-      } else {
-        nextToken(input.substr(0, url.start), position, model_);
-      }
-    }
-    count_ = starts_.size();
-    starts_.push_back(input.size());
-    urlStarts_.push_back(std::string_view::npos);
+    breaks_.reset(input, model_);
     line_ = prefixes.first;
     lineColumns_ = text::columnsOf(line_, model_);
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
     rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
+    shortUpTo_ = std::int64_t{format.rp} - format.rpm;
   }
 
+  // Token 0 is the first of the line being filled.
   void fill() {
-    for (std::size_t first = 0;;) {
+    for (;;) {
       placed_.clear();
       bare_ = line_.size();
-      if (std::size_t at = breakAfterPlainRun(first); at != 0) {
-        hand(true, at);
-        first = at;
+      if (Fast fast = fastPaths_ ? fillFast() : Fast::Slow; fast != Fast::Slow) {
+        if (fast == Fast::Finished) return;
         continue;
       }
-      std::size_t t = first;
-      for (; t < count_; ++t) {
+      std::size_t t = 0;
+      for (; has(t); ++t) {
         placed_.emplace_back(line_.size(), lineColumns_);
         place(t);
         if (static_cast<std::int64_t>(lineColumns_) > rp_) break;
       }
-      if (t == count_) {
-        hand(false, count_);
+      if (!has(t)) {
+        hand(false, t);
         return;
       }
       std::size_t resume = t + 1;
       // A closing mark that does not fit is pulled onto the line, with those after it.
-      bool hangs = t > first && inList(tables_.lineHeadForbidden, t);
+      bool hangs = t > 0 && inList(tables_.lineHeadForbidden, t);
       if (hangs) {
-        while (resume < count_ && inList(tables_.lineHeadForbidden, resume)) place(resume++);
+        while (has(resume) && inList(tables_.lineHeadForbidden, resume)) place(resume++);
       }
-      if (!hangs || (resume < count_ && !mayBegin(resume))) {
+      if (!hangs || (has(resume) && !mayBegin(resume))) {
         std::size_t last = t;
-        while (last > first && !mayBegin(last)) --last;
+        while (last > 0 && !mayBegin(last)) --last;
         // Blanks alone before it (an indented line's first word) are no line.
-        if (last > first &&
-            text::trimRight(std::string_view(line_).substr(0, placed_[last - first].first)).size() <= bare_) {
-          last = first;
+        if (last > 0 &&
+            text::trimRight(std::string_view(line_).substr(0, placed_[last].first)).size() <= bare_) {
+          last = 0;
         }
-        if (last > first) {
-          line_.resize(placed_[last - first].first);
-          lineColumns_ = placed_[last - first].second;
+        if (last > 0) {
+          line_.resize(placed_[last].first);
+          lineColumns_ = placed_[last].second;
           resume = last;
         } else {
           // No opportunity on the line: the word stands whole.
-          while (resume < count_ && !mayBegin(resume)) place(resume++);
+          while (has(resume) && !mayBegin(resume)) place(resume++);
         }
       }
       hand(true, resume);
-      if (resume == count_) return;
-      first = resume;
+      if (!has(resume)) return;
+      drop(resume);
     }
   }
 
  private:
+  enum class Fast { Handed, Finished, Slow };
+
+  // The common line, settled without recording token by token: plain runs
+  // (plain_run.h) and the tokens between them, up to the end of the input
+  // or a token that does not fit, where the line ends just as the slow way
+  // would end it: before that token, or after it and the closing marks
+  // hanging with it. Slow, with the line as it was, for any other line.
+  Fast fillFast() {
+    const std::size_t from = starts_[0];
+    const std::size_t bareColumns = lineColumns_;
+    const std::size_t urlStart = urlStarts_.empty() ? url_.start : urlStarts_.front();
+    const std::string_view text = input_.substr(0, urlStart);
+    auto slow = [&] {
+      line_.resize(bare_);
+      lineColumns_ = bareColumns;
+      return Fast::Slow;
+    };
+    std::size_t position = from;
+    bool endForbidden = false;  // the token before `position` may not end a line
+    std::string_view stop;
+    std::size_t stopColumns = kUnmeasured;
+    while (stop.empty()) {
+      if (position >= input_.size()) {
+        hand(false, 0);
+        return Fast::Finished;
+      }
+      if (position >= urlStart) return slow();
+      std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
+      if (room > 0) {
+        PlainRun run = plainRun(text, position, static_cast<std::size_t>(room), tables_);
+        if (run.end != position) {
+          line_.append(input_.substr(position, run.end - position));
+          lineColumns_ += run.columns;
+          position = run.end;
+          endForbidden = false;  // a plain run holds no line-end forbidden token
+        }
+        if (run.stop != 0) {
+          stop = input_.substr(position, run.stop);
+          stopColumns = run.stopColumns;
+          break;
+        }
+        if (position >= input_.size() || position >= urlStart) continue;
+      }
+      std::size_t next = position;
+      std::string_view token = nextToken(text, next, model_).text;
+      std::size_t size = line_.size(), columns = lineColumns_;
+      lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      if (static_cast<std::int64_t>(lineColumns_) > rp_) {
+        line_.resize(size);
+        lineColumns_ = columns;
+        stop = token;
+        break;
+      }
+      endForbidden = text::contains(tables_.lineEndForbidden, token);
+      position = next;
+    }
+    // The first token of a line, and one after a line-end forbidden token, take the slow way.
+    if (position == from || endForbidden) return slow();
+    std::size_t resume = position;
+    if (text::contains(tables_.lineHeadForbidden, stop)) {
+      std::size_t last = position;
+      lineColumns_ += appendExpanded(line_, stop, lineColumns_, tabs_, model_, stopColumns);
+      resume += stop.size();
+      for (std::size_t next = resume; resume < input_.size() && resume < urlStart; resume = next) {
+        std::string_view token = nextToken(text, next, model_).text;
+        if (!text::contains(tables_.lineHeadForbidden, token)) break;
+        lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
+        last = resume;
+      }
+      if (resume < input_.size() && !mayBeginAt(resume, last, urlStart)) return slow();
+    } else if (isBlankText(stop) || text::trimRight(std::string_view(line_)).size() <= bare_ ||
+               !breaks_.breaksBefore(position, from)) {
+      return slow();
+    }
+    if (!restartAt(resume)) return slow();
+    hand(true, 0);
+    return starts_[0] < input_.size() ? Fast::Handed : Fast::Finished;
+  }
+
+  // Whether a line may begin at `position` (a token's start past token
+  // 0's, which is not line-head forbidden) after the token at `before`; a
+  // URL starts at `urlStart`.
+  bool mayBeginAt(std::size_t position, std::size_t before, std::size_t urlStart) {
+    if (position != urlStart) {
+      std::size_t next = position;
+      if (isBlankText(nextToken(input_.substr(0, urlStart), next, model_).text)) return false;
+    }
+    return !text::contains(tables_.lineEndForbidden, input_.substr(before, position - before)) &&
+           breaks_.breaksBefore(position, before);
+  }
+
+  // Token 0 becomes the one at `position`, a token's start not before it.
+  bool restartAt(std::size_t position) {
+    auto read = std::find(starts_.begin(), starts_.end(), position);
+    if (read != starts_.end()) {
+      drop(static_cast<std::size_t>(read - starts_.begin()));
+      return true;
+    }
+    if (position < starts_.back()) return false;  // not where a token read starts: never so
+    starts_.assign(1, position);
+    urlStarts_.clear();
+    return true;
+  }
+
+  // Whether token t exists, reading tokens up to it; a URL (with whole URLs) is one.
+  bool has(std::size_t t) {
+    while (starts_.size() <= t + 1) {
+      std::size_t position = starts_.back();
+      if (position >= input_.size()) return false;
+      if (position == url_.start) {
+        urlStarts_.push_back(position);
+        position = url_.end;
+        url_ = text::nextUrlSpan(input_, position, model_);
+      } else {
+        nextToken(input_.substr(0, url_.start), position, model_);
+      }
+      starts_.push_back(position);
+    }
+    return true;
+  }
+
+  // The tokens before t went out: t becomes token 0.
+  void drop(std::size_t t) {
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(t));
+    while (!urlStarts_.empty() && urlStarts_.front() < starts_.front()) urlStarts_.erase(urlStarts_.begin());
+  }
+
   std::string_view token(std::size_t t) const {
     return input_.substr(starts_[t], starts_[t + 1] - starts_[t]);
   }
 
-  // The common line, settled without placing token by token: one plain run
-  // (plain_run.h) from `first` up to a token that does not fit and may
-  // begin the next line, which the slow way would break before too. The
-  // index of that token, or 0 with the line as it was.
-  std::size_t breakAfterPlainRun(std::size_t first) {
-    std::size_t from = starts_[first];
-    while (urlStarts_[url_] < from) ++url_;
-    std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
-    if (room <= 0 || first >= count_) return 0;
-    PlainRun run =
-        plainRun(input_.substr(0, urlStarts_[url_]), from, static_cast<std::size_t>(room), tables_);
-    if (run.stop == 0 || run.end == from) return 0;
-    auto at =
-        static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), run.end) - starts_.begin());
-    if (at >= count_ || starts_[at] != run.end) return 0;
-    std::size_t columns = lineColumns_;
-    line_.append(input_.substr(from, run.end - from));
-    lineColumns_ += run.columns;
-    // The run holds no line-end forbidden token, so the one before `at` allows the break.
-    if (!mayBegin(at) || text::trimRight(std::string_view(line_)).size() <= bare_) {
-      line_.resize(bare_);
-      lineColumns_ = columns;
-      return 0;
-    }
-    return at;
-  }
-
   bool inList(const text::CharTable& table, std::size_t t) const { return text::contains(table, token(t)); }
 
-  bool isBlank(std::size_t t) const {
-    std::string_view s = token(t);
+  bool isBlankText(std::string_view s) const {
     return s == " " || s == "\t" || s == (model_.isUtf8() ? std::string_view("\xE3\x80\x80") : "\x81\x40");
   }
 
-  // Whether a line may begin with token t (0 < t < count_): UAX #14 has an
+  // Whether a line may begin with token t (t > 0, has(t)): UAX #14 has an
   // opportunity there and the kinsoku lists and blanks do not forbid it.
   bool mayBegin(std::size_t t) {
-    if (opportunities_.empty()) {
-      text::findLineBreaks(input_, model_, text::BreakRules::JapaneseStrict, true, opportunities_);
-    }
-    return opportunities_[starts_[t]] != 0 && !isBlank(t) && !inList(tables_.lineHeadForbidden, t) &&
-           !inList(tables_.lineEndForbidden, t - 1);
+    return !isBlankText(token(t)) && !inList(tables_.lineHeadForbidden, t) &&
+           !inList(tables_.lineEndForbidden, t - 1) && breaks_.breaksBefore(starts_[t], starts_[t - 1]);
   }
 
   void place(std::size_t t) { lineColumns_ += appendExpanded(line_, token(t), lineColumns_, tabs_, model_); }
@@ -346,7 +432,7 @@ class OpportunityFiller {
   // Columns from token t to the next that may begin a line.
   std::size_t wordColumns(std::size_t t) {
     std::size_t columns = text::columnsOf(token(t), model_);
-    while (++t < count_ && !mayBegin(t)) columns += text::columnsOf(token(t), model_);
+    while (has(++t) && !mayBegin(t)) columns += text::columnsOf(token(t), model_);
     return columns;
   }
 
@@ -354,9 +440,12 @@ class OpportunityFiller {
     std::size_t kept = text::trimRight(line_).size();
     lineColumns_ -= line_.size() - kept;  // blanks are one column each
     line_.resize(kept);
-    // A line before a word no line can hold was not cut short.
-    bool cutShort = broken && resume < count_ &&
-                    static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_;
+    // A line before a word no line can hold was not cut short. Only a line
+    // short enough to be reported as short needs that word measured.
+    bool cutShort =
+        broken &&
+        (static_cast<std::int64_t>(lineColumns_) > shortUpTo_ ||
+         (has(resume) && static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_));
     sink_.take(sink_.context, line_, lineColumns_, cutShort);
     line_ = prefixes_.continuation;
     lineColumns_ = continuationColumns_;
@@ -369,16 +458,18 @@ class OpportunityFiller {
   const text::CharModel& model_;
   LineSink sink_;
   std::string& line_;
+  // Where each token read and not yet gone out starts, then where reading goes on.
   std::vector<std::size_t>& starts_;
-  std::vector<std::size_t>& urlStarts_;  // where each URL kept whole starts, then npos
-  std::size_t url_ = 0;                  // the first of them not before the line
-  std::vector<std::uint8_t>& opportunities_;
+  std::vector<std::size_t>& urlStarts_;  // which of them are URLs kept whole
   std::vector<std::pair<std::size_t, std::size_t>>& placed_;
-  std::size_t count_ = 0;
+  text::LineBreakFinder& breaks_;
+  bool fastPaths_;
+  text::UrlSpan url_;     // the next URL not yet read
   std::size_t bare_ = 0;  // the line's size while it holds only its prefix
   std::size_t lineColumns_ = 0;
   std::size_t continuationColumns_ = 0;
   std::int64_t rp_ = 0;
+  std::int64_t shortUpTo_ = 0;  // the columns of a line short enough to be reported
 };
 
 }  // namespace

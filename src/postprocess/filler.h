@@ -14,6 +14,7 @@
 
 #include "config/settings.h"
 #include "postprocess/kinsoku.h"
+#include "text/line_breaks.h"
 
 namespace quillo::postprocess {
 
@@ -32,7 +33,9 @@ void setLinePrefixes(LinePrefixes& prefixes, const config::FormatSettings& forma
 
 // Receives each finished line (without line end), its columns, and whether
 // it was broken because a token did not fit (rather than ended by the end
-// of the input).
+// of the input). At UAX #14's opportunities, a line of rp - rpm columns or
+// fewer broken before a word no line can hold was not broken early; a
+// longer line is not asked about that word.
 struct LineSink {
   void* context;
   void (*take)(void* context, std::string_view line, std::size_t columns, bool brokenEarly);
@@ -42,12 +45,15 @@ struct LineSink {
 struct FillScratch {
   std::string building;
   std::string held;
-  // For breaks at UAX #14's opportunities: where each token starts, where
-  // the line may break, and the line's size and columns before each token.
+  // For breaks at UAX #14's opportunities: where each token starts, the
+  // line's size and columns before each token, and where the line may break.
   std::vector<std::size_t> tokenStarts;
   std::vector<std::size_t> urlStarts;
-  std::vector<std::uint8_t> opportunities;
   std::vector<std::pair<std::size_t, std::size_t>> placed;
+  text::LineBreakFinder breaks;
+  // False fills every line at the opportunities token by token, the slow
+  // way the fast one is tested against.
+  bool fastPaths = true;
 };
 
 // Whether a prefix of `columns` columns leaves the line no room: it is rp

@@ -21,6 +21,15 @@ namespace {
 
 const text::CharModel kUtf8{text::CharSet::Utf8};
 
+// The characters of a list that Shift-JIS holds, as a Shift-JIS run has them.
+std::string inShiftJis(std::string_view list) {
+  std::string kept;
+  std::size_t at = 0;
+  for (std::string_view c; !(c = text::nextChar(list, at, kUtf8)).empty();)
+    kept += platform::utf8ToSjis(c).value_or("");
+  return kept;
+}
+
 std::vector<std::string> fill(std::string_view line, std::int16_t rp, bool unicode, bool wholeUrls = false,
                               const text::CharModel& model = kUtf8) {
   config::Settings s;
@@ -28,14 +37,8 @@ std::vector<std::string> fill(std::string_view line, std::int16_t rp, bool unico
   s.format.rp = rp;
   std::string rs(config::kJlreqLineHead), re(config::kJlreqLineEnd);
   if (!model.isUtf8()) {
-    // The characters Shift-JIS holds, as a Shift-JIS run has them.
-    for (std::string* list : {&rs, &re}) {
-      std::string kept;
-      std::size_t at = 0;
-      for (std::string_view c; !(c = text::nextChar(*list, at, kUtf8)).empty();)
-        kept += platform::utf8ToSjis(c).value_or("");
-      *list = kept;
-    }
+    rs = inShiftJis(rs);
+    re = inShiftJis(re);
   }
   return testing::filledLines(line, LinePrefixes{}, s.format, rs, re, model, wholeUrls, unicode);
 }
@@ -215,51 +218,54 @@ Violations check(const std::string& line, std::int16_t rp, bool unicode, std::st
   return v;
 }
 
+// Mixed technical Japanese, in pieces to be strung together at random.
+const std::vector<std::string> kVocabulary = {"設定",
+                                              "は",
+                                              "を",
+                                              "です",
+                                              "カタカナ",
+                                              "ー",
+                                              "っ",
+                                              "。",
+                                              "、",
+                                              "「",
+                                              "」",
+                                              "（",
+                                              "）",
+                                              "(",
+                                              ")",
+                                              "\"",
+                                              "“",
+                                              "”",
+                                              " ",
+                                              " ",
+                                              " ",
+                                              "/etc/apt/",
+                                              "/usr/share/doc",
+                                              "$http_proxy",
+                                              "$LC_*",
+                                              "en_US.UTF-8",
+                                              "C.UTF-8",
+                                              "--force-all",
+                                              "Alt-SysRq",
+                                              "more(1)",
+                                              "2%",
+                                              "10MB",
+                                              "……",
+                                              "——",
+                                              "👍🏽",
+                                              "abc",
+                                              "quillo",
+                                              "http://example.jp/a_b?c=1",
+                                              "ｶﾀ",
+                                              "3.14",
+                                              "e.g.",
+                                              "[x]",
+                                              "！",
+                                              "？"};
+
 TEST(LineBreakRule, EveryBreakIsAnOpportunityOverGeneratedText) {
-  const std::vector<std::string> vocabulary = {"設定",
-                                               "は",
-                                               "を",
-                                               "です",
-                                               "カタカナ",
-                                               "ー",
-                                               "っ",
-                                               "。",
-                                               "、",
-                                               "「",
-                                               "」",
-                                               "（",
-                                               "）",
-                                               "(",
-                                               ")",
-                                               "\"",
-                                               "“",
-                                               "”",
-                                               " ",
-                                               " ",
-                                               " ",
-                                               "/etc/apt/",
-                                               "/usr/share/doc",
-                                               "$http_proxy",
-                                               "$LC_*",
-                                               "en_US.UTF-8",
-                                               "C.UTF-8",
-                                               "--force-all",
-                                               "Alt-SysRq",
-                                               "more(1)",
-                                               "2%",
-                                               "10MB",
-                                               "……",
-                                               "——",
-                                               "👍🏽",
-                                               "abc",
-                                               "quillo",
-                                               "http://example.jp/a_b?c=1",
-                                               "ｶﾀ",
-                                               "3.14",
-                                               "e.g.",
-                                               "[x]",
-                                               "！",
-                                               "？"};
+  const std::vector<std::string>& vocabulary = kVocabulary;
   std::mt19937 rng(20261220);
   Violations tokens;
   for (int round = 0; round < 400; ++round) {
@@ -278,6 +284,64 @@ TEST(LineBreakRule, EveryBreakIsAnOpportunityOverGeneratedText) {
   }
   // Today's tokens fail the same property.
   EXPECT_GT(tokens.notOpportunity, 50u);
+}
+
+// What filling hands its sink, line by line.
+std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefixes,
+                                const config::FormatSettings& format, KinsokuTables& tables, bool wholeUrls,
+                                bool fastPaths) {
+  FillScratch scratch;
+  scratch.fastPaths = fastPaths;
+  std::vector<std::string> out;
+  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
+    static_cast<std::vector<std::string>*>(context)->push_back(
+        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
+  };
+  fillText(line, prefixes, format, tables, scratch, LineSink{&out, take}, wholeUrls, true);
+  return out;
+}
+
+// The fast way (plain runs, the stop token settled at once) hands the sink
+// what placing token by token hands it, byte for byte, in both encodings,
+// with and without whole URLs, behind a prefix or none, with the kinsoku
+// lists of the presets and lists of one's own.
+TEST(LineBreakRule, TheFastWayFillsAsTokenByToken) {
+  std::vector<std::string> sjisVocabulary;
+  for (const std::string& word : kVocabulary) {
+    if (auto sjis = platform::utf8ToSjis(word)) sjisVocabulary.push_back(*sjis);
+  }
+  std::mt19937 rng(20261220);
+  for (auto [utf8, ownLists] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+    text::CharModel model = utf8 ? kUtf8 : text::CharModel{};
+    const std::vector<std::string>& words = utf8 ? kVocabulary : sjisVocabulary;
+    config::Settings s;
+    config::loadDefaults(s);
+    std::string rs(config::kJlreqLineHead), re(config::kJlreqLineEnd);
+    if (ownLists) {  // lists of one's own, where UAX #14 would break
+      rs += "をabc";
+      re += "は$";
+    }
+    if (!utf8) {
+      rs = inShiftJis(rs);
+      re = inShiftJis(re);
+    }
+    KinsokuTables tables;
+    useLists(tables, rs, re, model);
+    for (int round = 0; round < 600; ++round) {
+      std::string line;
+      for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) line += words[rng() % words.size()];
+      s.format.rp = static_cast<std::int16_t>(2 + rng() % 50);
+      s.format.rpm = static_cast<std::int16_t>(rng() % 12);
+      LinePrefixes prefixes;
+      setLinePrefixes(prefixes, s.format, static_cast<std::int16_t>(rng() % 2),
+                      static_cast<std::int16_t>(rng() % 3), false, 0);
+      bool wholeUrls = rng() % 2 != 0;
+      EXPECT_EQ(handed(line, prefixes, s.format, tables, wholeUrls, true),
+                handed(line, prefixes, s.format, tables, wholeUrls, false))
+          << "rp " << s.format.rp << (utf8 ? "" : " (Shift-JIS)") << (ownLists ? " (own lists)" : "") << ": "
+          << line;
+    }
+  }
 }
 
 }  // namespace
