@@ -62,10 +62,29 @@ std::size_t addressEnd(std::string_view line, std::size_t start, std::size_t& ru
   return end;
 }
 
+// Every URL holds "://" or "mailto:", or begins "www.", and every
+// address has a local part's byte before its '@' (a Shift-JIS character
+// may end in '@', never in one of those): a text with none of them holds
+// neither, which memchr tells at its speed.
+bool mayHoldUrl(std::string_view s) {
+  for (std::size_t colon = s.find(':'); colon != std::string_view::npos; colon = s.find(':', colon + 1)) {
+    if (s.substr(colon + 1, 2) == "//" || (colon >= 6 && startsWithNoCase(s.substr(colon - 6), "mailto:")))
+      return true;
+  }
+  for (std::size_t at = s.find('@', 1); at != std::string_view::npos; at = s.find('@', at + 1)) {
+    if (isLocalByte(static_cast<unsigned char>(s[at - 1]))) return true;
+  }
+  for (std::size_t dot = s.find('.', 3); dot != std::string_view::npos; dot = s.find('.', dot + 1)) {
+    if (startsWithNoCase(s.substr(dot - 3), "www.")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& model) {
   const std::size_t n = line.size();
+  if (from >= n || !mayHoldUrl(line.substr(from))) return {};
   bool afterWord = false;  // the byte before is a letter or digit
   for (std::size_t i = from; i < n;) {
     auto c = static_cast<unsigned char>(line[i]);

@@ -37,12 +37,19 @@ TEST(UrlSpan, WhereUrlsAndAddressesBeginAndEnd) {
       {"@incn(sig.txt)", "-"},
       {"user@localhost", "-"},
       {"no links here", "-"},
+      // Each way a URL or an address can show itself, with no other around.
+      {"MAILTO:SATO@EXAMPLE.JP", "MAILTO:SATO@EXAMPLE.JP"},
+      {"WWW.EXAMPLE.JP", "WWW.EXAMPLE.JP"},
+      {"時刻 10:30、a@b.jp へ", "a@b.jp"},
+      {"e.g. www", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(firstSpan(c.line), c.span) << c.line;
   // In Shift-JIS a trail byte may look like a letter ("ホ" is 83 7A):
   // it begins nothing.
   EXPECT_EQ(firstSpan(sj("ホttp://x.jp ") + "http://y.jp", {CharSet::ShiftJis}), "http://y.jp");
   EXPECT_EQ(firstSpan(sj("詳細はhttps://example.jp/です"), {CharSet::ShiftJis}), "https://example.jp/");
+  // "　" is 81 40, an '@' that ends a character: the address after it is still found.
+  EXPECT_EQ(firstSpan(sj("宛先　") + "sato@example.jp", {CharSet::ShiftJis}), "sato@example.jp");
 }
 
 }  // namespace
