@@ -253,6 +253,20 @@ class OpportunityFiller {
         hand(false, t);
         return;
       }
+      // Blanks that do not fit end the line where they begin, when what follows them may begin one.
+      if (t > 0 && isBlankText(token(t))) {
+        std::size_t next = t + 1;
+        while (has(next) && isBlankText(token(next))) ++next;
+        if (text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() > bare_ &&
+            (!has(next) || mayBegin(next))) {
+          line_.resize(placed_[t].first);
+          lineColumns_ = placed_[t].second;
+          hand(has(next), next);
+          if (!has(next)) return;
+          drop(next);
+          continue;
+        }
+      }
       std::size_t resume = t + 1;
       // A closing mark that does not fit is pulled onto the line, with those after it.
       bool hangs = t > 0 && inList(tables_.lineHeadForbidden, t);
@@ -260,6 +274,15 @@ class OpportunityFiller {
         while (has(resume) && inList(tables_.lineHeadForbidden, resume)) place(resume++);
       }
       if (!hangs || (has(resume) && !mayBegin(resume))) {
+        // Blanks that do not fit end the line where they begin, when what follows them may begin one.
+        if (std::size_t next = afterBlanks(t); next != 0) {
+          line_.resize(placed_[t].first);
+          lineColumns_ = placed_[t].second;
+          hand(has(next), next);
+          if (!has(next)) return;
+          drop(next);
+          continue;
+        }
         std::size_t last = t;
         while (last > 0 && !mayBegin(last)) --last;
         // Blanks alone before it (an indented line's first word) are no line.
@@ -328,6 +351,11 @@ class OpportunityFiller {
       }
       std::size_t next = position;
       std::string_view token = nextToken(text, next, model_).text;
+      if (!model_.isUtf8() && !isBlankText(token) &&
+          static_cast<std::int64_t>(lineColumns_ + token.size()) > rp_) {
+        stop = token;  // a Shift-JIS token is as many columns as bytes
+        break;
+      }
       std::size_t size = line_.size(), columns = lineColumns_;
       lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
       if (static_cast<std::int64_t>(lineColumns_) > rp_) {
@@ -353,8 +381,22 @@ class OpportunityFiller {
         last = resume;
       }
       if (resume < input_.size() && !mayBeginAt(resume, last, urlStart)) return slow();
-    } else if (isBlankText(stop) || text::trimRight(std::string_view(line_)).size() <= bare_ ||
-               !breaks_.breaksBefore(position, from)) {
+    } else if (text::trimRight(std::string_view(line_)).size() <= bare_) {
+      return slow();
+    } else if (isBlankText(stop)) {
+      // The line ends where the blanks begin, and the next begins after them.
+      std::size_t last = position;
+      resume += stop.size();
+      for (std::size_t next = resume; resume < input_.size() && resume < urlStart; resume = next) {
+        if (!isBlankText(nextToken(text, next, model_).text)) break;
+        last = resume;
+      }
+      if (resume >= input_.size()) {
+        hand(false, 0);
+        return Fast::Finished;
+      }
+      if (!mayBeginAt(resume, last, urlStart)) return slow();
+    } else if (!breaks_.breaksBefore(position, from)) {
       return slow();
     }
     if (!restartAt(resume)) return slow();
@@ -387,6 +429,18 @@ class OpportunityFiller {
     return true;
   }
 
+  // When token t (placed, t > 0) is a blank after more than blanks, and the
+  // blanks from it are followed by the end of the input or a token that may
+  // begin a line: that token (or the end). Else 0.
+  std::size_t afterBlanks(std::size_t t) {
+    if (t == 0 || !isBlankText(token(t)) ||
+        text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() <= bare_)
+      return 0;
+    std::size_t next = t + 1;
+    while (has(next) && isBlankText(token(next))) ++next;
+    return !has(next) || mayBegin(next) ? next : 0;
+  }
+
   // Whether token t exists, reading tokens up to it; a URL (with whole URLs) is one.
   bool has(std::size_t t) {
     while (starts_.size() <= t + 1) {
@@ -416,8 +470,18 @@ class OpportunityFiller {
 
   bool inList(const text::CharTable& table, std::size_t t) const { return text::contains(table, token(t)); }
 
+  // A blank, a TAB or a full-width space (asked of a token per line: by its size first).
   bool isBlankText(std::string_view s) const {
-    return s == " " || s == "\t" || s == (model_.isUtf8() ? std::string_view("\xE3\x80\x80") : "\x81\x40");
+    switch (s.size()) {
+      case 1:
+        return s[0] == ' ' || s[0] == '\t';
+      case 2:
+        return !model_.isUtf8() && s == "\x81\x40";
+      case 3:
+        return model_.isUtf8() && s == "\xE3\x80\x80";
+      default:
+        return false;
+    }
   }
 
   // Whether a line may begin with token t (t > 0, has(t)): UAX #14 has an
@@ -431,6 +495,7 @@ class OpportunityFiller {
 
   // Columns from token t to the next that may begin a line.
   std::size_t wordColumns(std::size_t t) {
+    if (!has(t)) return 0;
     std::size_t columns = text::columnsOf(token(t), model_);
     while (has(++t) && !mayBegin(t)) columns += text::columnsOf(token(t), model_);
     return columns;
@@ -442,10 +507,10 @@ class OpportunityFiller {
     line_.resize(kept);
     // A line before a word no line can hold was not cut short. Only a line
     // short enough to be reported as short needs that word measured.
-    bool cutShort =
-        broken &&
-        (static_cast<std::int64_t>(lineColumns_) > shortUpTo_ ||
-         (has(resume) && static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_));
+    bool more = resume < starts_.size() ? starts_[resume] < input_.size() : has(resume);
+    bool cutShort = broken && more &&
+                    (static_cast<std::int64_t>(lineColumns_) > shortUpTo_ ||
+                     static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_);
     sink_.take(sink_.context, line_, lineColumns_, cutShort);
     line_ = prefixes_.continuation;
     lineColumns_ = continuationColumns_;

@@ -100,27 +100,9 @@ bool isOpeningQuote(UChar32 c, bool pairOpen) {
          u_charType(c) == U_INITIAL_PUNCTUATION;
 }
 
-// Line_Break as the rules read it: AI, SG and XX are AL, and CJ is NS (the
-// strict rules; root's are strict for CJ too). Asked of ICU once per code point.
-int lineBreakClass(UChar32 c) {
-  auto ask = [](UChar32 cp) {
-    int value = u_getIntPropertyValue(cp, UCHAR_LINE_BREAK);
-    switch (value) {
-      case U_LB_AMBIGUOUS:
-      case U_LB_SURROGATE:
-      case U_LB_UNKNOWN:
-        return static_cast<int>(U_LB_ALPHABETIC);
-      case U_LB_CONDITIONAL_JAPANESE_STARTER:
-        return static_cast<int>(U_LB_NONSTARTER);
-      default:
-        return value;
-    }
-  };
-  if (c >= 0x10000) return ask(c);
-  static std::uint8_t known[0x10000];  // the class + 1; 0 until asked
-  std::uint8_t& entry = known[c];
-  if (entry == 0) entry = static_cast<std::uint8_t>(ask(c) + 1);
-  return entry - 1;
+bool isEastAsian(UChar32 c) {
+  auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH;
 }
 
 enum class Verdict { Break, Join, AskIcu };
@@ -128,14 +110,47 @@ enum class Verdict { Break, Join, AskIcu };
 // Quotation marks other than ASCII's are brackets to the Japanese rules
 // ("“" opens, "”" closes): ICU's to settle.
 constexpr int kUnsettled = U_LB_COUNT;
-int pairClass(UChar32 c) {
-  int lb = lineBreakClass(c);
-  return lb == U_LB_QUOTATION && c >= 0x80 ? kUnsettled : lb;
+
+// What the pair rules read of a character, in a byte: its Line_Break as
+// the rules read it (AI, SG and XX are AL; CJ is NS, as in the strict rules,
+// which root's are for CJ too; quotation marks past ASCII unsettled), plus
+// one, and whether it is East Asian (wide, full-width or half-width).
+// Asked of ICU once per character.
+struct BreakInfo {
+  std::uint8_t bits;
+  static constexpr std::uint8_t kEastAsian = 0x80;
+  static constexpr std::uint8_t kNoCharacter = 0x7F;
+  bool isCharacter() const { return bits != kNoCharacter; }
+  int lb() const { return (bits & 0x7F) - 1; }
+  bool eastAsian() const { return (bits & kEastAsian) != 0; }
+};
+
+BreakInfo askIcu(UChar32 c) {
+  int lb = u_getIntPropertyValue(c, UCHAR_LINE_BREAK);
+  switch (lb) {
+    case U_LB_AMBIGUOUS:
+    case U_LB_SURROGATE:
+    case U_LB_UNKNOWN:
+      lb = U_LB_ALPHABETIC;
+      break;
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+      lb = U_LB_NONSTARTER;
+      break;
+    case U_LB_QUOTATION:
+      if (c >= 0x80) lb = kUnsettled;
+      break;
+    default:
+      break;
+  }
+  return {static_cast<std::uint8_t>((lb + 1) | (isEastAsian(c) ? BreakInfo::kEastAsian : 0))};
 }
 
-bool isEastAsian(UChar32 c) {
-  auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  return width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH;
+BreakInfo breakInfo(UChar32 c) {
+  if (c >= 0x10000) return askIcu(c);
+  static std::uint8_t known[0x10000];  // 0 until asked
+  std::uint8_t& entry = known[c];
+  if (entry == 0) entry = askIcu(c).bits;
+  return {entry};
 }
 
 // The pairs of UAX #14 (as ICU applies it) settled from the two classes
@@ -143,7 +158,8 @@ bool isEastAsian(UChar32 c) {
 // mark, whose base only ICU would find) and the one at it. Everything else
 // (numbers, hyphens, Hebrew, emoji, Korean, regional indicators...) is
 // ICU's.
-Verdict pairVerdict(int before, UChar32 previous, int at, UChar32 c) {
+Verdict pairVerdict(BreakInfo beforeInfo, BreakInfo atInfo) {
+  int before = beforeInfo.lb(), at = atInfo.lb();
   switch (before) {
     case U_LB_OPEN_PUNCTUATION:
     case U_LB_QUOTATION:
@@ -181,11 +197,11 @@ Verdict pairVerdict(int before, UChar32 previous, int at, UChar32 c) {
   }
   switch (before) {
     case U_LB_ALPHABETIC:  // a letter keeps a letter, a digit and a narrow "(" after it
-      if (at == U_LB_OPEN_PUNCTUATION) return isEastAsian(c) ? Verdict::Break : Verdict::Join;
+      if (at == U_LB_OPEN_PUNCTUATION) return atInfo.eastAsian() ? Verdict::Break : Verdict::Join;
       return at == U_LB_IDEOGRAPHIC ? Verdict::Break : Verdict::Join;
     case U_LB_CLOSE_PARENTHESIS:  // a narrow ")" keeps a letter or digit after it
       if (at == U_LB_ALPHABETIC || at == U_LB_NUMERIC)
-        return isEastAsian(previous) ? Verdict::Break : Verdict::Join;
+        return beforeInfo.eastAsian() ? Verdict::Break : Verdict::Join;
       return Verdict::Break;
     case U_LB_INFIX_NUMERIC:  // "." keeps a letter after it; before a digit it may begin a number
       if (at == U_LB_ALPHABETIC) return Verdict::Join;
@@ -266,6 +282,27 @@ bool shiftJisCodePoint(std::string_view bytes, char32_t& cp) {
   if (entry == ~char32_t{0}) return false;
   cp = entry - 1;
   return true;
+}
+
+// The break info of the character [at, end) of a line.
+BreakInfo infoAt(std::string_view line, const CharModel& model, std::size_t at, std::size_t end) {
+  if (model.isUtf8()) {
+    CodePoint one = decodeUtf8(line, at);
+    if (!one.valid || at + one.length != end) return {BreakInfo::kNoCharacter};
+    return breakInfo(static_cast<UChar32>(one.value));
+  }
+  // Shift-JIS characters are remembered by their bytes, each one's info in a byte.
+  static std::uint8_t known[0x10000];  // 0 until asked
+  std::size_t key = end - at == 1 ? static_cast<unsigned char>(line[at])
+                                  : static_cast<std::size_t>(static_cast<unsigned char>(line[at])) << 8 |
+                                        static_cast<unsigned char>(line[at + 1]);
+  std::uint8_t& entry = known[key];
+  if (entry == 0) {
+    char32_t cp = 0;
+    entry = shiftJisCodePoint(line.substr(at, end - at), cp) ? breakInfo(static_cast<UChar32>(cp)).bits
+                                                             : BreakInfo::kNoCharacter;
+  }
+  return {entry};
 }
 
 }  // namespace
@@ -368,14 +405,12 @@ bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
           ? at + decodeUtf8(line_, at).length
           : at + (isLeadByte(static_cast<unsigned char>(line_[at])) && at + 1 < line_.size() ? 2 : 1);
   std::size_t start = charStartBefore(at, floor);
-  char32_t c = 0, previous = 0;
+  BreakInfo here = infoAt(line_, model_, at, end), before = infoAt(line_, model_, start, at);
   // Bytes that are no character, and Thai, Lao, Khmer or Burmese, whose
   // words ICU finds in a dictionary over the whole run: asked as the
   // whole line is read.
-  bool whole = !codePointAt(at, end, c) || !codePointAt(start, at, previous) ||
-               lineBreakClass(static_cast<UChar32>(c)) == U_LB_COMPLEX_CONTEXT ||
-               lineBreakClass(static_cast<UChar32>(previous)) == U_LB_COMPLEX_CONTEXT;
-  if (whole) {
+  if (!here.isCharacter() || !before.isCharacter() || here.lb() == U_LB_COMPLEX_CONTEXT ||
+      before.lb() == U_LB_COMPLEX_CONTEXT) {
     if (!icu_) icu_ = std::make_unique<Icu>();
     if (!icu_->wholeFound) {
       findLineBreaks(line_, model_, rules_, true, icu_->whole);
@@ -383,28 +418,31 @@ bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
     }
     return icu_->whole[at] != 0;
   }
-  auto cu = static_cast<UChar32>(c), pu = static_cast<UChar32>(previous);
-  // The typesetters' breaks, as findLineBreaks finds them.
-  if (previous == '/' && start > 0 && isBlank(static_cast<unsigned char>(line_[start - 1]))) return false;
-  if ((isOpeningQuote(cu, c == '"' && quotePairOpen(at)) && isJapanese(pu)) || (c == '/' && isBlank(pu)))
-    return true;
-  int before = pairClass(pu), here = pairClass(cu);
+  // The typesetters' breaks, as findLineBreaks finds them: before a quotation mark or "/", after a "/".
+  if (before.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_QUOTATION ||
+      here.lb() == kUnsettled) {
+    char32_t c = 0, previous = 0;
+    (void)codePointAt(at, end, c);
+    (void)codePointAt(start, at, previous);
+    auto cu = static_cast<UChar32>(c), pu = static_cast<UChar32>(previous);
+    if (previous == '/' && start > 0 && isBlank(static_cast<unsigned char>(line_[start - 1]))) return false;
+    if ((isOpeningQuote(cu, c == '"' && quotePairOpen(at)) && isJapanese(pu)) || (c == '/' && isBlank(pu)))
+      return true;
+  }
   Verdict verdict = Verdict::AskIcu;
-  if (before != U_LB_SPACE) {
-    verdict = pairVerdict(before, pu, here, cu);
+  if (before.lb() != U_LB_SPACE) {
+    verdict = pairVerdict(before, here);
   } else {
     // Blanks are ' ' bytes in both encodings, never part of a Shift-JIS character.
     std::size_t blanks = start;
     while (blanks > 0 && line_[blanks - 1] == ' ') --blanks;
-    char32_t first = 0;
     if (blanks == 0) {
-      verdict = afterBlanksVerdict(-1, here);
+      verdict = afterBlanksVerdict(-1, here.lb());
     } else {
-      // The line's start is a floor too: the bytes before the blanks are read back to a byte that ends a
-      // character.
-      std::size_t firstStart = charStartBefore(blanks, 0);
-      if (codePointAt(firstStart, blanks, first))
-        verdict = afterBlanksVerdict(pairClass(static_cast<UChar32>(first)), here);
+      // The line's start is a floor too: the bytes before the blanks are
+      // read back to a byte that ends a character.
+      BreakInfo first = infoAt(line_, model_, charStartBefore(blanks, 0), blanks);
+      if (first.isCharacter()) verdict = afterBlanksVerdict(first.lb(), here.lb());
     }
   }
   if (verdict != Verdict::AskIcu) return verdict == Verdict::Break;

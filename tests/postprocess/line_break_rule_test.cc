@@ -66,6 +66,9 @@ TEST(LineBreakRule, Examples) {
       // The opening quotation mark goes to the next line with its word.
       {"URL は \"http://a.jp/\" です", 10, true, {"URL は", "\"http://a.jp/\"", "です"}},
       {"設定は /etc/apt/ です", 10, false, {"設定は", "/etc/apt/", "です"}},
+      // Blanks that do not fit end the line: the word before them is not cut.
+      {"戻る。/etc/passwd\t ユーザ", 17, false, {"戻る。/etc/passwd", "ユーザ"}},
+      {"ログ /var/log/wtmp\tです", 18, false, {"ログ /var/log/wtmp", "です"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fill(c.line, c.rp, true, c.wholeUrls), c.out) << c.line;
 }
