@@ -325,6 +325,8 @@ class OpportunityFiller {
     };
     std::size_t position = from;
     bool endForbidden = false;  // the token before `position` may not end a line
+    // Where the line-end forbidden tokens before `position` begin, and the line's size and columns there.
+    std::size_t held = from, heldSize = 0, heldColumns = 0;
     std::string_view stop;
     std::size_t stopColumns = kUnmeasured;
     while (stop.empty()) {
@@ -364,13 +366,29 @@ class OpportunityFiller {
         stop = token;
         break;
       }
+      if (!endForbidden) {
+        held = position;
+        heldSize = size;
+        heldColumns = columns;
+      }
       endForbidden = text::contains(tables_.lineEndForbidden, token);
       position = next;
     }
-    // The first token of a line, and one after a line-end forbidden token, take the slow way.
-    if (position == from || endForbidden) return slow();
+    // The first token of a line takes the slow way.
+    if (position == from) return slow();
     std::size_t resume = position;
-    if (text::contains(tables_.lineHeadForbidden, stop)) {
+    if (endForbidden) {
+      // The line ends before the line-end forbidden tokens it ends in, when the first may begin one.
+      if (held == from || isBlankText(stop) || text::contains(tables_.lineHeadForbidden, stop)) return slow();
+      line_.resize(heldSize);
+      lineColumns_ = heldColumns;
+      std::size_t next = held;
+      std::string_view first = nextToken(text, next, model_).text;
+      if (isBlankText(first) || text::contains(tables_.lineHeadForbidden, first) ||
+          text::trimRight(std::string_view(line_)).size() <= bare_ || !breaks_.breaksBefore(held, from))
+        return slow();
+      resume = held;
+    } else if (text::contains(tables_.lineHeadForbidden, stop)) {
       std::size_t last = position;
       lineColumns_ += appendExpanded(line_, stop, lineColumns_, tabs_, model_, stopColumns);
       resume += stop.size();
@@ -429,11 +447,12 @@ class OpportunityFiller {
     return true;
   }
 
-  // When token t (placed, t > 0) is a blank after more than blanks, and the
-  // blanks from it are followed by the end of the input or a token that may
-  // begin a line: that token (or the end). Else 0.
+  // When token t (placed, t > 0) is a blank after more than blanks and after
+  // a token that may end a line, and the blanks from it are followed by the
+  // end of the input or a token that may begin a line: that token (or the
+  // end). Else 0.
   std::size_t afterBlanks(std::size_t t) {
-    if (t == 0 || !isBlankText(token(t)) ||
+    if (t == 0 || !isBlankText(token(t)) || inList(tables_.lineEndForbidden, t - 1) ||
         text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() <= bare_)
       return 0;
     std::size_t next = t + 1;
