@@ -219,13 +219,13 @@ class OpportunityFiller {
         sink_(sink),
         line_(scratch.building),
         starts_(scratch.tokenStarts),
-        urlStarts_(scratch.urlStarts),
+        urls_(scratch.urls),
         placed_(scratch.placed),
         breaks_(scratch.breaks),
         fastPaths_(scratch.fastPaths),
-        url_(wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{}) {
+        urlsFrom_(wholeUrls ? 0 : std::string_view::npos) {
     starts_.assign(1, 0);
-    urlStarts_.clear();
+    urls_.clear();
     breaks_.reset(input, model_);
     line_ = prefixes.first;
     lineColumns_ = text::columnsOf(line_, model_);
@@ -316,8 +316,9 @@ class OpportunityFiller {
   Fast fillFast() {
     const std::size_t from = starts_[0];
     const std::size_t bareColumns = lineColumns_;
-    const std::size_t urlStart = urlStarts_.empty() ? url_.start : urlStarts_.front();
-    const std::string_view text = input_.substr(0, urlStart);
+    text::UrlSpan url = urlAfter(from);
+    std::size_t urlStart = url.start;
+    std::string_view text = input_.substr(0, urlStart);
     auto slow = [&] {
       line_.resize(bare_);
       lineColumns_ = bareColumns;
@@ -327,6 +328,7 @@ class OpportunityFiller {
     bool endForbidden = false;  // the token before `position` may not end a line
     // Where the line-end forbidden tokens before `position` begin, and the line's size and columns there.
     std::size_t held = from, heldSize = 0, heldColumns = 0;
+    bool expanded = false;  // a TAB or full-width space placed: the line's bytes are not the input's
     std::string_view stop;
     std::size_t stopColumns = kUnmeasured;
     while (stop.empty()) {
@@ -334,7 +336,29 @@ class OpportunityFiller {
         hand(false, 0);
         return Fast::Finished;
       }
-      if (position >= urlStart) return slow();
+      if (position == urlStart) {
+        // A URL kept whole: a token like any other, and the next URL is the limit.
+        std::string_view whole = input_.substr(url.start, url.end - url.start);
+        std::size_t columns = text::columnsOf(whole, model_);
+        if (static_cast<std::int64_t>(lineColumns_ + columns) > rp_) {
+          stop = whole;
+          stopColumns = columns;
+          break;
+        }
+        if (!endForbidden) {
+          held = position;
+          heldSize = line_.size();
+          heldColumns = lineColumns_;
+        }
+        line_.append(whole);
+        lineColumns_ += columns;
+        endForbidden = text::contains(tables_.lineEndForbidden, whole);
+        position = url.end;
+        url = urlAfter(position);
+        urlStart = url.start;
+        text = input_.substr(0, urlStart);
+        continue;
+      }
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
       if (room > 0) {
         PlainRun run = plainRun(text, position, static_cast<std::size_t>(room), tables_);
@@ -371,6 +395,7 @@ class OpportunityFiller {
         heldSize = size;
         heldColumns = columns;
       }
+      expanded |= isBlankText(token) && token != " ";
       endForbidden = text::contains(tables_.lineEndForbidden, token);
       position = next;
     }
@@ -415,11 +440,31 @@ class OpportunityFiller {
       }
       if (!mayBeginAt(resume, last, urlStart)) return slow();
     } else if (!breaks_.breaksBefore(position, from)) {
-      return slow();
+      // The token may not begin a line: back off to the last one before it that may, as the slow way does.
+      std::size_t last = expanded ? 0 : lastBeginningBefore(position);
+      if (last == 0) return slow();
+      std::size_t size = bare_ + (starts_[last] - from);
+      if (text::trimRight(std::string_view(line_).substr(0, size)).size() <= bare_) return slow();
+      for (std::size_t t = last; starts_[t] < position; ++t)
+        lineColumns_ -= text::columnsOf(token(t), model_);
+      line_.resize(size);
+      resume = starts_[last];
     }
     if (!restartAt(resume)) return slow();
     hand(true, 0);
     return starts_[0] < input_.size() ? Fast::Handed : Fast::Finished;
+  }
+
+  // Reads the tokens up to `position` (a token's start past token 0's) and
+  // gives the last before it that may begin a line; 0 for none.
+  std::size_t lastBeginningBefore(std::size_t position) {
+    while (starts_.back() < position && has(starts_.size() - 1)) {
+    }
+    auto at = std::find(starts_.begin(), starts_.end(), position);
+    if (at == starts_.end()) return 0;
+    auto last = static_cast<std::size_t>(at - starts_.begin()) - 1;
+    while (last > 0 && !mayBegin(last)) --last;
+    return last;
   }
 
   // Whether a line may begin at `position` (a token's start past token
@@ -443,7 +488,7 @@ class OpportunityFiller {
     }
     if (position < starts_.back()) return false;  // not where a token read starts: never so
     starts_.assign(1, position);
-    urlStarts_.clear();
+    forgetUrlsBefore(position);
     return true;
   }
 
@@ -460,17 +505,38 @@ class OpportunityFiller {
     return !has(next) || mayBegin(next) ? next : 0;
   }
 
+  // The first URL kept whole that starts at `position` or after it (none:
+  // npos). URLs are found one after the other from the line's start, as
+  // each search begins where the last URL ends.
+  text::UrlSpan urlAfter(std::size_t position) {
+    for (;;) {
+      for (const text::UrlSpan& url : urls_) {
+        if (url.start >= position) return url;
+      }
+      if (urlsFrom_ == std::string_view::npos) return {};
+      text::UrlSpan next = text::nextUrlSpan(input_, urlsFrom_, model_);
+      urlsFrom_ = next.end;
+      if (next.start == std::string_view::npos) return {};
+      urls_.push_back(next);
+    }
+  }
+
+  void forgetUrlsBefore(std::size_t position) {
+    std::size_t gone = 0;
+    while (gone < urls_.size() && urls_[gone].start < position) ++gone;
+    urls_.erase(urls_.begin(), urls_.begin() + static_cast<std::ptrdiff_t>(gone));
+  }
+
   // Whether token t exists, reading tokens up to it; a URL (with whole URLs) is one.
   bool has(std::size_t t) {
     while (starts_.size() <= t + 1) {
       std::size_t position = starts_.back();
       if (position >= input_.size()) return false;
-      if (position == url_.start) {
-        urlStarts_.push_back(position);
-        position = url_.end;
-        url_ = text::nextUrlSpan(input_, position, model_);
+      text::UrlSpan url = urlAfter(position);
+      if (position == url.start) {
+        position = url.end;
       } else {
-        nextToken(input_.substr(0, url_.start), position, model_);
+        nextToken(input_.substr(0, url.start), position, model_);
       }
       starts_.push_back(position);
     }
@@ -480,7 +546,7 @@ class OpportunityFiller {
   // The tokens before t went out: t becomes token 0.
   void drop(std::size_t t) {
     starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(t));
-    while (!urlStarts_.empty() && urlStarts_.front() < starts_.front()) urlStarts_.erase(urlStarts_.begin());
+    forgetUrlsBefore(starts_.front());
   }
 
   std::string_view token(std::size_t t) const {
@@ -544,11 +610,13 @@ class OpportunityFiller {
   std::string& line_;
   // Where each token read and not yet gone out starts, then where reading goes on.
   std::vector<std::size_t>& starts_;
-  std::vector<std::size_t>& urlStarts_;  // which of them are URLs kept whole
+  // With whole URLs: the URLs found so far from the first that does not end
+  // before the line, and where the search goes on (npos: no more).
+  std::vector<text::UrlSpan>& urls_;
   std::vector<std::pair<std::size_t, std::size_t>>& placed_;
   text::LineBreakFinder& breaks_;
   bool fastPaths_;
-  text::UrlSpan url_;     // the next URL not yet read
+  std::size_t urlsFrom_;
   std::size_t bare_ = 0;  // the line's size while it holds only its prefix
   std::size_t lineColumns_ = 0;
   std::size_t continuationColumns_ = 0;

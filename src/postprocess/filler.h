@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "postprocess/kinsoku.h"
 #include "text/line_breaks.h"
+#include "text/url_span.h"
 
 namespace quillo::postprocess {
 
@@ -48,7 +49,7 @@ struct FillScratch {
   // For breaks at UAX #14's opportunities: where each token starts, the
   // line's size and columns before each token, and where the line may break.
   std::vector<std::size_t> tokenStarts;
-  std::vector<std::size_t> urlStarts;
+  std::vector<text::UrlSpan> urls;
   std::vector<std::pair<std::size_t, std::size_t>> placed;
   text::LineBreakFinder breaks;
   // False fills every line at the opportunities token by token, the slow

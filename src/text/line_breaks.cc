@@ -307,6 +307,8 @@ BreakInfo infoAt(std::string_view line, const CharModel& model, std::size_t at, 
 
 }  // namespace
 
+constexpr int kIteratorQuestions = 4;
+
 // ICU's side of the finder: its own iterator (the shared one serves
 // findLineBreaks), the line as ICU reads it, and for a line with bytes
 // that are no character, the opportunities of the whole line.
@@ -318,7 +320,18 @@ struct LineBreakFinder::Icu {
   bool textUsable = false;
   std::vector<std::uint8_t> whole;
   bool wholeFound = false;
+  int asked = 0;  // questions put to the iterator on this line
   ~Icu() { utext_close(&text); }
+
+  // The opportunities of the whole line, found once.
+  const std::vector<std::uint8_t>& wholeLine(std::string_view line, const CharModel& model,
+                                             BreakRules rules) {
+    if (!wholeFound) {
+      findLineBreaks(line, model, rules, true, whole);
+      wholeFound = true;
+    }
+    return whole;
+  }
 };
 
 LineBreakFinder::LineBreakFinder(BreakRules rules) : rules_(rules) {}
@@ -332,6 +345,7 @@ void LineBreakFinder::reset(std::string_view line, const CharModel& model) {
   if (icu_) {
     icu_->textSet = false;
     icu_->wholeFound = false;
+    icu_->asked = 0;
   }
 }
 
@@ -367,6 +381,10 @@ bool LineBreakFinder::codePointAt(std::size_t at, std::size_t end, char32_t& cp)
 bool LineBreakFinder::iteratorBreaks(std::size_t at) {
   if (!icu_) icu_ = std::make_unique<Icu>();
   Icu& icu = *icu_;
+  // ICU may read far back for one position (a run of "-a", of " -"): a line
+  // that asks more than a few is read whole, once, so every line costs
+  // what its length does.
+  if (++icu.asked > kIteratorQuestions) return icu.wholeLine(line_, model_, rules_)[at] != 0;
   if (!icu.iterator) {
     UErrorCode error = U_ZERO_ERROR;
     if (UBreakIterator* shared = iteratorFor(rules_)) icu.iterator.reset(ubrk_clone(shared, &error));
@@ -406,17 +424,17 @@ bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
           : at + (isLeadByte(static_cast<unsigned char>(line_[at])) && at + 1 < line_.size() ? 2 : 1);
   std::size_t start = charStartBefore(at, floor);
   BreakInfo here = infoAt(line_, model_, at, end), before = infoAt(line_, model_, start, at);
-  // Bytes that are no character, and Thai, Lao, Khmer or Burmese, whose
-  // words ICU finds in a dictionary over the whole run: asked as the
-  // whole line is read.
-  if (!here.isCharacter() || !before.isCharacter() || here.lb() == U_LB_COMPLEX_CONTEXT ||
-      before.lb() == U_LB_COMPLEX_CONTEXT) {
+  // Asked as the whole line is read: bytes that are no character; Thai,
+  // Lao, Khmer or Burmese, whose words ICU finds in a dictionary over the
+  // whole run; and regional indicators, which pair from the start of their
+  // run (asked one position at a time, a long run of flags would be read
+  // back to its start each time).
+  auto whole = [](BreakInfo info) {
+    return !info.isCharacter() || info.lb() == U_LB_COMPLEX_CONTEXT || info.lb() == U_LB_REGIONAL_INDICATOR;
+  };
+  if (whole(here) || whole(before)) {
     if (!icu_) icu_ = std::make_unique<Icu>();
-    if (!icu_->wholeFound) {
-      findLineBreaks(line_, model_, rules_, true, icu_->whole);
-      icu_->wholeFound = true;
-    }
-    return icu_->whole[at] != 0;
+    return icu_->wholeLine(line_, model_, rules_)[at] != 0;
   }
   // The typesetters' breaks, as findLineBreaks finds them: before a quotation mark or "/", after a "/".
   if (before.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_QUOTATION ||
