@@ -44,12 +44,15 @@ inline unsigned wideKeys(std::uint64_t eight) {
 
 WideRunPath bestWideRunPath() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const WideRunPath best = __builtin_cpu_supports("bmi2") ? WideRunPath::Bmi2 : WideRunPath::Portable;
-  return best;
+  __builtin_cpu_init();  // it may be asked from a static initializer, before the library's own
+  return __builtin_cpu_supports("bmi2") ? WideRunPath::Bmi2 : WideRunPath::Portable;
 #else
   return WideRunPath::Portable;
 #endif
 }
+
+// (Every path gives the same run, so one asked before this is set is right too.)
+const WideRunPath kBestWideRunPath = bestWideRunPath();
 
 namespace {
 

@@ -35,11 +35,13 @@ struct PlainRun {
 // caches of plain characters as it meets them.
 enum class WideRunPath { Portable, Bmi2 };
 [[nodiscard]] WideRunPath bestWideRunPath();
+// The same, asked once at start-up: a run is asked for on every line.
+extern const WideRunPath kBestWideRunPath;
 
 [[nodiscard]] std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                                       const KinsokuTables& tables);
 [[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                                    KinsokuTables& tables, WideRunPath path = bestWideRunPath());
+                                    KinsokuTables& tables, WideRunPath path = kBestWideRunPath);
 
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                                        KinsokuTables& tables) {
