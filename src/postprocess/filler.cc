@@ -239,220 +239,226 @@ class OpportunityFiller {
     for (;;) {
       placed_.clear();
       bare_ = line_.size();
-      if (Fast fast = fastPaths_ ? fillFast() : Fast::Slow; fast != Fast::Slow) {
-        if (fast == Fast::Finished) return;
-        continue;
-      }
-      std::size_t t = 0;
-      for (; has(t); ++t) {
-        placed_.emplace_back(line_.size(), lineColumns_);
-        place(t);
-        if (static_cast<std::int64_t>(lineColumns_) > rp_) break;
-      }
-      if (!has(t)) {
-        hand(false, t);
-        return;
-      }
-      // Blanks that do not fit end the line where they begin, when what follows them may begin one.
-      if (t > 0 && isBlankText(token(t))) {
-        std::size_t next = t + 1;
-        while (has(next) && isBlankText(token(next))) ++next;
-        if (text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() > bare_ &&
-            (!has(next) || mayBegin(next))) {
-          line_.resize(placed_[t].first);
-          lineColumns_ = placed_[t].second;
-          hand(has(next), next);
-          if (!has(next)) return;
-          drop(next);
-          continue;
-        }
-      }
-      std::size_t resume = t + 1;
-      // A closing mark that does not fit is pulled onto the line, with those after it.
-      bool hangs = t > 0 && inList(tables_.lineHeadForbidden, t);
-      if (hangs) {
-        while (has(resume) && inList(tables_.lineHeadForbidden, resume)) place(resume++);
-      }
-      if (!hangs || (has(resume) && !mayBegin(resume))) {
-        // Blanks that do not fit end the line where they begin, when what follows them may begin one.
-        if (std::size_t next = afterBlanks(t); next != 0) {
-          line_.resize(placed_[t].first);
-          lineColumns_ = placed_[t].second;
-          hand(has(next), next);
-          if (!has(next)) return;
-          drop(next);
-          continue;
-        }
-        std::size_t last = t;
-        while (last > 0 && !mayBegin(last)) --last;
-        // Blanks alone before it (an indented line's first word) are no line.
-        if (last > 0 &&
-            text::trimRight(std::string_view(line_).substr(0, placed_[last].first)).size() <= bare_) {
-          last = 0;
-        }
-        if (last > 0) {
-          line_.resize(placed_[last].first);
-          lineColumns_ = placed_[last].second;
-          resume = last;
-        } else {
-          // No opportunity on the line: the word stands whole.
-          while (has(resume) && !mayBegin(resume)) place(resume++);
-        }
-      }
-      hand(true, resume);
-      if (!has(resume)) return;
-      drop(resume);
+      Fast fast = fastPaths_ ? fillFast() : Fast::Slow;
+      if (fast == Fast::Finished || (fast == Fast::Slow && !fillSlowly())) return;
     }
   }
 
  private:
   enum class Fast { Handed, Finished, Slow };
 
+  // One line token by token, the way the fast one is held against: tokens
+  // are placed until one passes the column. False when the input ended.
+  bool fillSlowly() {
+    std::size_t t = 0;
+    for (; has(t); ++t) {
+      placed_.emplace_back(line_.size(), lineColumns_);
+      place(t);
+      if (static_cast<std::int64_t>(lineColumns_) > rp_) break;
+    }
+    if (!has(t)) {
+      hand(false, t);
+      return false;
+    }
+    std::size_t resume = slowResume(t);
+    hand(true, resume);
+    if (!has(resume)) return false;
+    drop(resume);
+    return true;
+  }
+
+  // Where the next line begins when placed token t passed the column, the
+  // line left as it goes out: after t and the closing marks that hang with
+  // it; after the blanks that begin at t; at the last token before that may
+  // begin a line; with none, after the word, which stands whole.
+  std::size_t slowResume(std::size_t t) {
+    std::size_t resume = t + 1;
+    if (t > 0 && inList(tables_.lineHeadForbidden, t)) {
+      while (has(resume) && inList(tables_.lineHeadForbidden, resume)) place(resume++);
+      if (!has(resume) || mayBegin(resume)) return resume;
+    }
+    if (std::size_t next = afterBlanks(t); next != 0) {
+      cutAt(t);
+      return next;
+    }
+    std::size_t last = t;
+    while (last > 0 && !mayBegin(last)) --last;
+    // Blanks alone before it (an indented line's first word) are no line.
+    if (last > 0 && text::trimRight(std::string_view(line_).substr(0, placed_[last].first)).size() > bare_) {
+      cutAt(last);
+      return last;
+    }
+    while (has(resume) && !mayBegin(resume)) place(resume++);
+    return resume;
+  }
+
+  // The line as it was before placed token t.
+  void cutAt(std::size_t t) {
+    line_.resize(placed_[t].first);
+    lineColumns_ = placed_[t].second;
+  }
+
+  // How far a line got the fast way: where the token that did not fit
+  // starts (or the input ends), that token and its columns, and whether
+  // the tokens just before it may not end a line (where they begin, and
+  // the line's size and columns there).
+  struct Reach {
+    std::size_t position = 0;
+    std::string_view stop;
+    std::size_t stopColumns = kUnmeasured;
+    bool endForbidden = false;
+    std::size_t held = 0, heldSize = 0, heldColumns = 0;
+    bool expanded = false;  // a TAB or full-width space placed: the line's bytes are not the input's
+    text::UrlSpan url;      // the next URL kept whole
+  };
+
   // The common line, settled without recording token by token: plain runs
   // (plain_run.h) and the tokens between them, up to the end of the input
   // or a token that does not fit, where the line ends just as the slow way
-  // would end it: before that token, or after it and the closing marks
-  // hanging with it. Slow, with the line as it was, for any other line.
+  // would end it. Slow, with the line as it was, for any other line.
   Fast fillFast() {
     const std::size_t from = starts_[0];
     const std::size_t bareColumns = lineColumns_;
-    text::UrlSpan url = urlAfter(from);
-    std::size_t urlStart = url.start;
-    std::string_view text = input_.substr(0, urlStart);
-    auto slow = [&] {
+    Reach reach = reachStop(from);
+    if (reach.stop.empty()) {
+      hand(false, 0);
+      return Fast::Finished;
+    }
+    std::size_t resume = reach.position == from ? kSlow : fastResume(reach, from);
+    if (resume == kSlow || !restartAt(resume)) {
       line_.resize(bare_);
       lineColumns_ = bareColumns;
       return Fast::Slow;
-    };
-    std::size_t position = from;
-    bool endForbidden = false;  // the token before `position` may not end a line
-    // Where the line-end forbidden tokens before `position` begin, and the line's size and columns there.
-    std::size_t held = from, heldSize = 0, heldColumns = 0;
-    bool expanded = false;  // a TAB or full-width space placed: the line's bytes are not the input's
-    std::string_view stop;
-    std::size_t stopColumns = kUnmeasured;
-    while (stop.empty()) {
-      if (position >= input_.size()) {
-        hand(false, 0);
-        return Fast::Finished;
-      }
-      if (position == urlStart) {
-        // A URL kept whole: a token like any other, and the next URL is the limit.
-        std::string_view whole = input_.substr(url.start, url.end - url.start);
-        std::size_t columns = text::columnsOf(whole, model_);
-        if (static_cast<std::int64_t>(lineColumns_ + columns) > rp_) {
-          stop = whole;
-          stopColumns = columns;
-          break;
-        }
-        if (!endForbidden) {
-          held = position;
-          heldSize = line_.size();
-          heldColumns = lineColumns_;
-        }
-        line_.append(whole);
-        lineColumns_ += columns;
-        endForbidden = text::contains(tables_.lineEndForbidden, whole);
-        position = url.end;
-        url = urlAfter(position);
-        urlStart = url.start;
-        text = input_.substr(0, urlStart);
-        continue;
-      }
-      std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
-      if (room > 0) {
-        PlainRun run = plainRun(text, position, static_cast<std::size_t>(room), tables_);
-        if (run.end != position) {
-          line_.append(input_.substr(position, run.end - position));
-          lineColumns_ += run.columns;
-          position = run.end;
-          endForbidden = false;  // a plain run holds no line-end forbidden token
-        }
-        if (run.stop != 0) {
-          stop = input_.substr(position, run.stop);
-          stopColumns = run.stopColumns;
-          break;
-        }
-        if (position >= input_.size() || position >= urlStart) continue;
-      }
-      std::size_t next = position;
-      std::string_view token = nextToken(text, next, model_).text;
-      if (!model_.isUtf8() && !isBlankText(token) &&
-          static_cast<std::int64_t>(lineColumns_ + token.size()) > rp_) {
-        stop = token;  // a Shift-JIS token is as many columns as bytes
-        break;
-      }
-      std::size_t size = line_.size(), columns = lineColumns_;
-      lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
-      if (static_cast<std::int64_t>(lineColumns_) > rp_) {
-        line_.resize(size);
-        lineColumns_ = columns;
-        stop = token;
-        break;
-      }
-      if (!endForbidden) {
-        held = position;
-        heldSize = size;
-        heldColumns = columns;
-      }
-      expanded |= isBlankText(token) && token != " ";
-      endForbidden = text::contains(tables_.lineEndForbidden, token);
-      position = next;
     }
-    // The first token of a line takes the slow way.
-    if (position == from) return slow();
-    std::size_t resume = position;
-    if (endForbidden) {
-      // The line ends before the line-end forbidden tokens it ends in, when the first may begin one.
-      if (held == from || isBlankText(stop) || text::contains(tables_.lineHeadForbidden, stop)) return slow();
-      line_.resize(heldSize);
-      lineColumns_ = heldColumns;
-      std::size_t next = held;
-      std::string_view first = nextToken(text, next, model_).text;
-      if (isBlankText(first) || text::contains(tables_.lineHeadForbidden, first) ||
-          text::trimRight(std::string_view(line_)).size() <= bare_ || !breaks_.breaksBefore(held, from))
-        return slow();
-      resume = held;
-    } else if (text::contains(tables_.lineHeadForbidden, stop)) {
-      std::size_t last = position;
-      lineColumns_ += appendExpanded(line_, stop, lineColumns_, tabs_, model_, stopColumns);
-      resume += stop.size();
-      for (std::size_t next = resume; resume < input_.size() && resume < urlStart; resume = next) {
-        std::string_view token = nextToken(text, next, model_).text;
-        if (!text::contains(tables_.lineHeadForbidden, token)) break;
-        lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
-        last = resume;
-      }
-      if (resume < input_.size() && !mayBeginAt(resume, last, urlStart)) return slow();
-    } else if (text::trimRight(std::string_view(line_)).size() <= bare_) {
-      return slow();
-    } else if (isBlankText(stop)) {
-      // The line ends where the blanks begin, and the next begins after them.
-      std::size_t last = position;
-      resume += stop.size();
-      for (std::size_t next = resume; resume < input_.size() && resume < urlStart; resume = next) {
-        if (!isBlankText(nextToken(text, next, model_).text)) break;
-        last = resume;
-      }
-      if (resume >= input_.size()) {
-        hand(false, 0);
-        return Fast::Finished;
-      }
-      if (!mayBeginAt(resume, last, urlStart)) return slow();
-    } else if (!breaks_.breaksBefore(position, from)) {
-      // The token may not begin a line: back off to the last one before it that may, as the slow way does.
-      std::size_t last = expanded ? 0 : lastBeginningBefore(position);
-      if (last == 0) return slow();
-      std::size_t size = bare_ + (starts_[last] - from);
-      if (text::trimRight(std::string_view(line_).substr(0, size)).size() <= bare_) return slow();
-      for (std::size_t t = last; starts_[t] < position; ++t)
-        lineColumns_ -= text::columnsOf(token(t), model_);
-      line_.resize(size);
-      resume = starts_[last];
-    }
-    if (!restartAt(resume)) return slow();
     hand(true, 0);
     return starts_[0] < input_.size() ? Fast::Handed : Fast::Finished;
+  }
+
+  static constexpr std::size_t kSlow = std::string_view::npos;
+
+  // Places plain runs, URLs and single tokens from `from` while they fit.
+  Reach reachStop(std::size_t from) {
+    Reach r;
+    r.position = from;
+    r.held = from;
+    r.url = urlAfter(from);
+    while (r.position < input_.size()) {
+      if (r.position == r.url.start) {
+        std::string_view whole = input_.substr(r.url.start, r.url.end - r.url.start);
+        if (!placeFast(r, whole, r.url.end, text::columnsOf(whole, model_))) return r;
+        r.url = urlAfter(r.position);
+        continue;
+      }
+      std::string_view text = input_.substr(0, r.url.start);
+      std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
+      if (room > 0) {
+        PlainRun run = plainRun(text, r.position, static_cast<std::size_t>(room), tables_);
+        if (run.end != r.position) {
+          line_.append(input_.substr(r.position, run.end - r.position));
+          lineColumns_ += run.columns;
+          r.position = run.end;
+          r.endForbidden = false;  // a plain run holds no line-end forbidden token
+        }
+        if (run.stop != 0) {
+          r.stop = input_.substr(r.position, run.stop);
+          r.stopColumns = run.stopColumns;
+          return r;
+        }
+        if (r.position >= input_.size() || r.position >= r.url.start) continue;
+      }
+      std::size_t next = r.position;
+      std::string_view token = nextToken(text, next, model_).text;
+      // A Shift-JIS token other than a blank is as many columns as bytes.
+      std::size_t columns = model_.isUtf8() || isBlankText(token) ? kUnmeasured : token.size();
+      if (!placeFast(r, token, next, columns)) return r;
+    }
+    return r;
+  }
+
+  // Places `token` (ending at `end`) when it fits; else it is the stop.
+  bool placeFast(Reach& r, std::string_view token, std::size_t end, std::size_t columns) {
+    std::size_t size = line_.size(), before = lineColumns_;
+    if (columns == kUnmeasured) {
+      columns = appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      r.expanded |= isBlankText(token) && token != " ";
+    } else if (static_cast<std::int64_t>(lineColumns_ + columns) <= rp_) {
+      line_.append(token);
+    }
+    if (static_cast<std::int64_t>(before + columns) > rp_) {
+      line_.resize(size);
+      r.stop = token;
+      r.stopColumns = columns;
+      return false;
+    }
+    lineColumns_ = before + columns;
+    if (!r.endForbidden) {
+      r.held = r.position;
+      r.heldSize = size;
+      r.heldColumns = before;
+    }
+    r.endForbidden = text::contains(tables_.lineEndForbidden, token);
+    r.position = end;
+    return true;
+  }
+
+  // Where the next line begins after the stop of `r` (not token 0), the
+  // line cut or hung as it goes out; kSlow when only the slow way knows.
+  std::size_t fastResume(Reach& r, std::size_t from) {
+    bool heads = text::contains(tables_.lineHeadForbidden, r.stop);
+    if (r.endForbidden) {
+      return r.held == from || isBlankText(r.stop) || heads ? kSlow : resumeBeforeHeld(r, from);
+    }
+    if (heads) return resumeAfterHanging(r);
+    if (text::trimRight(std::string_view(line_)).size() <= bare_) return kSlow;
+    if (isBlankText(r.stop)) return resumeAfterBlanks(r);
+    if (breaks_.breaksBefore(r.position, from)) return r.position;
+    // The stop may not begin a line: back off to the last token before it that may.
+    std::size_t last = r.expanded ? 0 : lastBeginningBefore(r.position);
+    if (last == 0) return kSlow;
+    std::size_t size = bare_ + (starts_[last] - from);
+    if (text::trimRight(std::string_view(line_).substr(0, size)).size() <= bare_) return kSlow;
+    for (std::size_t t = last; starts_[t] < r.position; ++t)
+      lineColumns_ -= text::columnsOf(token(t), model_);
+    line_.resize(size);
+    return starts_[last];
+  }
+
+  // The line ends before the line-end forbidden tokens it ends in, when the first may begin one.
+  std::size_t resumeBeforeHeld(const Reach& r, std::size_t from) {
+    line_.resize(r.heldSize);
+    lineColumns_ = r.heldColumns;
+    std::size_t next = r.held;
+    std::string_view first = nextToken(input_.substr(0, r.url.start), next, model_).text;
+    if (isBlankText(first) || text::contains(tables_.lineHeadForbidden, first) ||
+        text::trimRight(std::string_view(line_)).size() <= bare_ || !breaks_.breaksBefore(r.held, from))
+      return kSlow;
+    return r.held;
+  }
+
+  // A closing mark that does not fit is pulled onto the line, with those
+  // after it; the next line begins after them when it may.
+  std::size_t resumeAfterHanging(const Reach& r) {
+    lineColumns_ += appendExpanded(line_, r.stop, lineColumns_, tabs_, model_, r.stopColumns);
+    std::size_t last = r.position, resume = r.position + r.stop.size();
+    std::string_view text = input_.substr(0, r.url.start);
+    for (std::size_t next = resume; resume < input_.size() && resume < r.url.start; resume = next) {
+      std::string_view token = nextToken(text, next, model_).text;
+      if (!text::contains(tables_.lineHeadForbidden, token)) break;
+      lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      last = resume;
+    }
+    return resume >= input_.size() || mayBeginAt(resume, last, r.url.start) ? resume : kSlow;
+  }
+
+  // The line ends where the blanks begin, and the next begins after them when it may.
+  std::size_t resumeAfterBlanks(const Reach& r) {
+    std::size_t last = r.position, resume = r.position + r.stop.size();
+    std::string_view text = input_.substr(0, r.url.start);
+    for (std::size_t next = resume; resume < input_.size() && resume < r.url.start; resume = next) {
+      if (!isBlankText(nextToken(text, next, model_).text)) break;
+      last = resume;
+    }
+    return resume >= input_.size() || mayBeginAt(resume, last, r.url.start) ? resume : kSlow;
   }
 
   // Reads the tokens up to `position` (a token's start past token 0's) and
