@@ -96,18 +96,38 @@ TEST(NextToken, LineEndsInsideAToken) {
 // room and that filling places unchanged.
 TEST(PlainRunEnd, MatchesTokenByToken) {
   std::mt19937 rng(5);
-  const std::vector<std::string> pieces = {"a",      "b1",   "x.y",   ",",      " ",
-                                           "\t",     "@x",   "(",     sj("日"), sj("「"),
-                                           sj("　"), "\x81", "\x81 ", "\xB1",   std::string(1, '\0')};
+  // Long runs of two-byte characters too ("亜" is two lead-range bytes),
+  // and a list of many two-byte characters.
+  const std::vector<std::string> pieces = {"a",
+                                           "b1",
+                                           "x.y",
+                                           ",",
+                                           " ",
+                                           "\t",
+                                           "@x",
+                                           "(",
+                                           sj("日"),
+                                           sj("「"),
+                                           sj("　"),
+                                           "\x81",
+                                           "\x81 ",
+                                           "\xB1",
+                                           std::string(1, '\0'),
+                                           sj("日本語の文章です"),
+                                           sj("亜亜亜亜亜亜亜亜亜"),
+                                           "\x88\x20"};
+  const std::string manyStops = sj("一二三四五六七八九十百千万億兆京垓日");
   for (int round = 0; round < 2000; ++round) {
     std::string line;
-    for (int i = 0; i < 12; ++i) line += pieces[rng() % pieces.size()];
-    std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()];
+    for (int i = 0, n = 12 + round % 24; i < n; ++i) line += pieces[rng() % pieces.size()];
+    std::string re = round % 3 == 0   ? ""
+                     : round % 7 == 0 ? manyStops
+                                      : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()];
     KinsokuTables tables;
     useLists(tables, "", re);
     const text::CharTable& table = tables.lineEndForbidden;
     std::size_t start = rng() % (line.size() + 1);
-    std::size_t room = rng() % 20;
+    std::size_t room = rng() % (round % 2 != 0 ? 20 : 120);
     // Reference: token by token from `start` (a token boundary or not, the
     // run must stop where the tokenizer's tokens stop fitting).
     std::size_t pos = start, expected = start;
