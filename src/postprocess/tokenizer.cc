@@ -57,66 +57,81 @@ std::size_t strayCharEnd(std::string_view line, std::size_t i) {
   return i + 2;
 }
 
+// Where the UTF-8 character at `i` ends: one code point that cannot join
+// the next (the usual case), else the cluster as ICU finds it.
+inline std::size_t charEnd(std::string_view line, std::size_t i) {
+  const std::size_t n = line.size();
+  text::CodePoint one = text::decodeUtf8(line, i);
+  std::size_t next = i + one.length;
+  if (!one.valid) return strayCharEnd(line, i);
+  if (text::breaksPlainly(one.value)) {
+    if (next >= n) return next;
+    auto after = static_cast<unsigned char>(line[next]);
+    if (after < 0x80 ? after >= 0x20 : text::breaksPlainly(text::decodeUtf8(line, next).value)) return next;
+  }
+  return text::utf8CharEnd(line, i);
+}
+
+inline bool isLetterAt(std::string_view line, std::size_t i) {
+  text::CodePoint cp = text::decodeUtf8(line, i);
+  return cp.valid && text::isLetterCodePoint(cp.value);
+}
+
+// A word letter's end, or i.
+inline std::size_t letterEnd(std::string_view line, std::size_t i) {
+  auto c = static_cast<unsigned char>(line[i]);
+  if (c < 0x80) return isWordByte(c) ? i + 1 : i;
+  return isLetterAt(line, i) ? charEnd(line, i) : i;
+}
+
+// The end of the "@" word at `start`: ASCII bytes and half-width katakana
+// (single bytes in Shift-JIS, where the word runs on through them) up to a
+// blank or "(", with its group.
+std::size_t atWordEnd(std::string_view line, std::size_t start) {
+  const std::size_t n = line.size();
+  std::size_t end = start + 1;
+  while (end < n && line[end] != ' ' && line[end] != '(') {
+    if (static_cast<unsigned char>(line[end]) < 0x80) {
+      ++end;
+      continue;
+    }
+    text::CodePoint cp = text::decodeUtf8(line, end);
+    if (!cp.valid || !text::isHalfWidthKatakana(cp.value)) break;
+    end += cp.length;
+  }
+  return end < n && line[end] == '(' ? groupEnd(line, end) : end;
+}
+
+// The end of the word whose first letter ends at `end`.
+inline std::size_t wordEnd(std::string_view line, std::size_t end) {
+  const std::size_t n = line.size();
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+  for (;;) {
+    // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
+    while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
+    if (end >= n || at(end) < 0x80) return end;
+    // A mark, joiner or modifier on the last letter stays with it.
+    std::size_t next = text::clusterEnd(line, end - 1);
+    if (next <= end && (next = letterEnd(line, end)) == end) return end;
+    end = next;
+  }
+}
+
 }  // namespace
 
 Token nextTokenUtf8(std::string_view line, std::size_t& position) {
   const std::size_t n = line.size();
   std::size_t start = position;
   if (start >= n) return Token{line.substr(n), true};
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
-  auto charEnd = [&](std::size_t i) {
-    // One code point that cannot join the next (the usual case), else ICU.
-    text::CodePoint one = text::decodeUtf8(line, i);
-    std::size_t next = i + one.length;
-    if (!one.valid) return strayCharEnd(line, i);
-    if (text::breaksPlainly(one.value) &&
-        (next >= n ||
-         (at(next) < 0x80 ? at(next) >= 0x20 : text::breaksPlainly(text::decodeUtf8(line, next).value)))) {
-      return next;
-    }
-    return text::utf8CharEnd(line, i);
-  };
-  // Half-width katakana are single bytes in Shift-JIS, where "@" words run on through them.
-  auto halfWidthAt = [&](std::size_t i) {
-    text::CodePoint cp = text::decodeUtf8(line, i);
-    return cp.valid && text::isHalfWidthKatakana(cp.value) ? cp.length : 0;
-  };
-  auto isLetterAt = [&](std::size_t i) {
-    text::CodePoint cp = text::decodeUtf8(line, i);
-    return cp.valid && text::isLetterCodePoint(cp.value);
-  };
-  auto letterEnd = [&](std::size_t i) -> std::size_t {  // a word letter's end, or i
-    if (at(i) < 0x80) return isWordByte(at(i)) ? i + 1 : i;
-    return isLetterAt(i) ? charEnd(i) : i;
-  };
-  unsigned char c = at(start);
+  auto c = static_cast<unsigned char>(line[start]);
   std::size_t end;
   if (c == '@') {
-    end = start + 1;
-    for (std::size_t k; end < n && at(end) != ' ' && at(end) != '(';) {
-      if (at(end) < 0x80) {
-        ++end;
-      } else if ((k = halfWidthAt(end)) != 0) {
-        end += k;
-      } else {
-        break;
-      }
-    }
-    if (end < n && line[end] == '(') end = groupEnd(line, end);
-  } else if (std::size_t first = c < 0x80 ? (isWordStart(c) ? start + 1 : start) : charEnd(start);
-             first != start && (c < 0x80 || isLetterAt(start))) {
-    end = first;
-    for (;;) {
-      // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
-      while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
-      if (end >= n || at(end) < 0x80) break;
-      // A mark, joiner or modifier on the last letter stays with it.
-      std::size_t next = text::clusterEnd(line, end - 1);
-      if (next <= end && (next = letterEnd(end)) == end) break;
-      end = next;
-    }
+    end = atWordEnd(line, start);
+  } else if (std::size_t first = c < 0x80 ? (isWordStart(c) ? start + 1 : start) : charEnd(line, start);
+             first != start && (c < 0x80 || isLetterAt(line, start))) {
+    end = wordEnd(line, first);
   } else {
-    end = first != start ? first : charEnd(start);
+    end = first != start ? first : charEnd(line, start);
   }
   position = end;
   return Token{line.substr(start, end - start), false};

@@ -216,86 +216,100 @@ struct Message {
   }
 };
 
+// Reads messages until the one asked for (the first of a file, message
+// `number` of an mbox, the last when 0), counting them as it goes.
+void chooseMessage(Message& m, int number, bool mbox, QuilloMessageFacts& facts) {
+  m.parser = g_mime_parser_new_with_stream(m.stream);
+  g_mime_parser_set_format(m.parser, mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+  m.options = g_mime_parser_options_new();
+  // Raw 8-bit header text, as Japanese mail without encoded words has it.
+  const char* fallback[] = {"UTF-8", "CP932", nullptr};
+  g_mime_parser_options_set_fallback_charsets(m.options, fallback);
+  for (;;) {
+    GMimeMessage* next = g_mime_parser_construct_message(m.parser, m.options);
+    if (next == nullptr) break;
+    ++facts.count;
+    if (number == 0 || facts.count == number) {
+      if (m.message != nullptr) g_object_unref(m.message);
+      m.message = next;
+    } else {
+      g_object_unref(next);
+    }
+    if (!mbox || facts.count == number || g_mime_parser_eos(m.parser)) break;
+  }
+}
+
+// The sender, the subject and the date, for the attribution line.
+void readHeaders(Message& m, QuilloMessageFacts& facts) {
+  InternetAddressList* from = g_mime_message_get_from(m.message);
+  if (from != nullptr && internet_address_list_length(from) > 0) {
+    InternetAddress* address = internet_address_list_get_address(from, 0);
+    if (const char* name = internet_address_get_name(address)) m.name = name;
+    if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
+      if (const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)))
+        m.address = addr;
+    }
+  }
+  if (const char* subject = g_mime_message_get_subject(m.message)) m.subject = subject;
+  if (GDateTime* date = g_mime_message_get_date(m.message)) {
+    facts.hasDate = 1;
+    facts.year = g_date_time_get_year(date);
+    facts.month = g_date_time_get_month(date);
+    facts.day = g_date_time_get_day_of_month(date);
+    facts.weekday = g_date_time_get_day_of_week(date);
+    facts.hour = g_date_time_get_hour(date);
+    facts.minute = g_date_time_get_minute(date);
+  }
+}
+
+// Finds the body (the first text/plain part, else text/html, no deeper
+// than `depth`) and opens its content for reading, decoded.
+void openBody(Message& m, int depth, QuilloMessageFacts& facts) {
+  GMimeObject* top = g_mime_message_get_mime_part(m.message);
+  bool tooDeep = false;
+  GMimeObject* part = top == nullptr ? nullptr : findPart(top, "plain", 0, depth, tooDeep);
+  facts.kind = QUILLO_BODY_PLAIN;
+  if (part == nullptr && top != nullptr) {
+    part = findPart(top, "html", 0, depth, tooDeep);
+    facts.kind = QUILLO_BODY_HTML;
+  }
+  if (tooDeep) facts.found |= QUILLO_FOUND_TOO_DEEP;
+  if (part == nullptr) {
+    facts.kind = QUILLO_BODY_NONE;
+    return;
+  }
+  if (const char* charset = g_mime_object_get_content_type_parameter(part, "charset")) m.charset = charset;
+  if (facts.kind == QUILLO_BODY_PLAIN) {
+    const char* format = g_mime_object_get_content_type_parameter(part, "format");
+    const char* delsp = g_mime_object_get_content_type_parameter(part, "delsp");
+    facts.flowed = format != nullptr && equalsIgnoringCase(format, "flowed");
+    facts.delSp = facts.flowed && delsp != nullptr && equalsIgnoringCase(delsp, "yes");
+  }
+  GMimeDataWrapper* wrapper = g_mime_part_get_content(GMIME_PART(part));
+  GMimeStream* content = wrapper != nullptr ? g_mime_data_wrapper_get_stream(wrapper) : nullptr;
+  if (content == nullptr) return;
+  m.content = content;
+  g_object_ref(content);
+  g_mime_stream_reset(content);
+  GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(wrapper);
+  m.decoding = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
+               encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+               encoding == GMIME_CONTENT_ENCODING_UUENCODE;
+  m.base64 = encoding == GMIME_CONTENT_ENCODING_BASE64;
+  if (m.decoding) g_mime_encoding_init_decode(&m.decoder, encoding);
+  m.ended = false;
+}
+
 void* parse(const QuilloMessageSource* source, int number, int depth, QuilloMessageFacts* facts) {
   initLibraries();
   *facts = QuilloMessageFacts{};
   auto m = std::make_unique<Message>();
   m->source = *source;
   m->stream = newStream(&m->source, 0, -1);
-  bool mbox = source->mbox != 0;
-  m->parser = g_mime_parser_new_with_stream(m->stream);
-  g_mime_parser_set_format(m->parser, mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
-  m->options = g_mime_parser_options_new();
-  // Raw 8-bit header text, as Japanese mail without encoded words has it.
-  const char* fallback[] = {"UTF-8", "CP932", nullptr};
-  g_mime_parser_options_set_fallback_charsets(m->options, fallback);
-  for (;;) {
-    GMimeMessage* next = g_mime_parser_construct_message(m->parser, m->options);
-    if (next == nullptr) break;
-    ++facts->count;
-    if (number == 0 || facts->count == number) {
-      if (m->message != nullptr) g_object_unref(m->message);
-      m->message = next;
-    } else {
-      g_object_unref(next);
-    }
-    if (!mbox || facts->count == number || g_mime_parser_eos(m->parser)) break;
-  }
+  chooseMessage(*m, number, source->mbox != 0, *facts);
   if (m->message == nullptr) return nullptr;
-
-  InternetAddressList* from = g_mime_message_get_from(m->message);
-  if (from != nullptr && internet_address_list_length(from) > 0) {
-    InternetAddress* address = internet_address_list_get_address(from, 0);
-    if (const char* name = internet_address_get_name(address)) m->name = name;
-    if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
-      if (const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)))
-        m->address = addr;
-    }
-  }
-  if (const char* subject = g_mime_message_get_subject(m->message)) m->subject = subject;
-  if (GDateTime* date = g_mime_message_get_date(m->message)) {
-    facts->hasDate = 1;
-    facts->year = g_date_time_get_year(date);
-    facts->month = g_date_time_get_month(date);
-    facts->day = g_date_time_get_day_of_month(date);
-    facts->weekday = g_date_time_get_day_of_week(date);
-    facts->hour = g_date_time_get_hour(date);
-    facts->minute = g_date_time_get_minute(date);
-  }
-
-  GMimeObject* top = g_mime_message_get_mime_part(m->message);
-  bool tooDeep = false;
-  GMimeObject* part = top == nullptr ? nullptr : findPart(top, "plain", 0, depth, tooDeep);
-  facts->kind = QUILLO_BODY_PLAIN;
-  if (part == nullptr && top != nullptr) {
-    part = findPart(top, "html", 0, depth, tooDeep);
-    facts->kind = QUILLO_BODY_HTML;
-  }
-  if (tooDeep) facts->found |= QUILLO_FOUND_TOO_DEEP;
-  if (part == nullptr) facts->kind = QUILLO_BODY_NONE;
-  if (part != nullptr) {
-    if (const char* charset = g_mime_object_get_content_type_parameter(part, "charset")) m->charset = charset;
-    if (facts->kind == QUILLO_BODY_PLAIN) {
-      const char* format = g_mime_object_get_content_type_parameter(part, "format");
-      const char* delsp = g_mime_object_get_content_type_parameter(part, "delsp");
-      facts->flowed = format != nullptr && equalsIgnoringCase(format, "flowed");
-      facts->delSp = facts->flowed && delsp != nullptr && equalsIgnoringCase(delsp, "yes");
-    }
-    GMimeDataWrapper* wrapper = g_mime_part_get_content(GMIME_PART(part));
-    GMimeStream* content = wrapper != nullptr ? g_mime_data_wrapper_get_stream(wrapper) : nullptr;
-    if (content != nullptr) {
-      m->content = content;
-      g_object_ref(content);
-      g_mime_stream_reset(content);
-      GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(wrapper);
-      m->decoding = encoding == GMIME_CONTENT_ENCODING_BASE64 ||
-                    encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
-                    encoding == GMIME_CONTENT_ENCODING_UUENCODE;
-      m->base64 = encoding == GMIME_CONTENT_ENCODING_BASE64;
-      if (m->decoding) g_mime_encoding_init_decode(&m->decoder, encoding);
-      m->ended = false;
-    }
-  }
+  readHeaders(*m, *facts);
+  openBody(*m, depth, *facts);
   facts->name = m->name.c_str();
   facts->address = m->address.c_str();
   facts->subject = m->subject.c_str();
