@@ -294,7 +294,7 @@ std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
   message->bodyEncoding = declared;
   if (!declared && !isPlainAscii(message->charset)) {
     p.converter = std::make_unique<platform::StreamConverter>("UTF-8", message->charset.c_str());
-    if (p.converter->cd == reinterpret_cast<void*>(-1)) {
+    if (!p.converter->cd.isOpen()) {
       p.converter.reset();
       p.notes.push_back(MessageNote::UnknownCharset);
     } else {
