@@ -142,17 +142,21 @@ bool scanMapped(HostFile& file, long long offset, bool (*take)(void*, std::strin
   return true;
 }
 
-void writeHost(HostFile& file, const char* data, std::size_t n) {
+void writeDescriptor(int fd, const char* data, std::size_t n, std::string_view dosName) {
   while (n > 0) {
-    if (injectFault(FaultOp::Write)) throw IoFailure{"write", file.dosName, errno};
-    ssize_t put = ::write(file.fd, data, n);
+    if (injectFault(FaultOp::Write)) throw IoFailure{"write", std::string(dosName), errno};
+    ssize_t put = ::write(fd, data, n);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw IoFailure{"write", file.dosName, errno};
+      throw IoFailure{"write", std::string(dosName), errno};
     }
     data += put;
     n -= static_cast<std::size_t>(put);
   }
+}
+
+void writeHost(HostFile& file, const char* data, std::size_t n) {
+  writeDescriptor(file.fd, data, n, file.dosName);
 }
 
 void closeHost(HostFile& file) {

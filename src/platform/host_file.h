@@ -1,6 +1,6 @@
 // Raw host files: open, read, write, close, delete, identity. With
 // replacement_file.h the only place the program opens, reads or writes
-// files (the console writes its own descriptors, console.h).
+// files (the console writes its own descriptors through writeDescriptor).
 // Opening reports failure to the caller; read, write, close and delete
 // failures raise IoFailure (they end the program), carrying the DOS name for
 // the report.
@@ -63,6 +63,10 @@ bool seekHost(HostFile& file, long long offset);
 // The read position; nullopt when the file cannot seek.
 std::optional<long long> tellHost(HostFile& file);
 void writeHost(HostFile& file, const char* data, std::size_t n);
+// Writes all n bytes to the descriptor `fd`, going on after a signal; a
+// failure raises IoFailure naming `dosName`. writeHost and the console's
+// output both write through it.
+void writeDescriptor(int fd, const char* data, std::size_t n, std::string_view dosName);
 
 // Hands `take` the bytes of a regular file from `offset` to its end, a few
 // megabytes at a time, mapped rather than copied (so that memory stays
