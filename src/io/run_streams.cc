@@ -17,10 +17,10 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
     return true;
   }
   if (!readsStandardInput(files)) {
-    FileName input = inputFileOf(files.input);
-    if (!files.filter) return bool(openForRead(session, file, input.dos, input.host));
+    platform::FileName input = inputFileOf(files.input);
+    if (!files.filter) return bool(openForRead(session, file, input));
     // A filter speaks as the tools around it: the name as given, and why.
-    if (Opened opened = openForReadQuiet(session, file, input.dos, input.host); !opened) {
+    if (Opened opened = openForReadQuiet(session, file, input); !opened) {
       say(session.console, kCannotOpen, {{files.reportName}, {reasonText(opened.error)}});
       return false;
     }
@@ -46,7 +46,7 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
 }
 
 bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
-  if (!files.filter) return openForWrite(session, file, files.output.dos, files.output.host);
+  if (!files.filter) return openForWrite(session, file, files.output);
   auto opened = platform::openStandardStream(session.console.outFd, "<stdout>");
   int why = errno;
   auto id = opened ? platform::identityOf(*opened) : std::nullopt;

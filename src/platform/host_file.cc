@@ -50,11 +50,10 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile::~HostFile() { release(*this); }
 
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName, ReadKind kind,
-                                     int* error) {
+std::optional<HostFile> openHostRead(const FileName& name, ReadKind kind, int* error) {
   bool regularOnly = kind == ReadKind::RegularOnly;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  int fd = ::open(name.host.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     if (error != nullptr) *error = errno;
     return std::nullopt;
@@ -76,7 +75,7 @@ std::optional<HostFile> openHostRead(const std::string& hostPath, const std::str
   if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   HostFile f;
   f.fd = fd;
-  f.dosName = dosName;
+  f.dosName = name.dos;
   return f;
 }
 
@@ -186,10 +185,10 @@ std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
-void deleteHostFile(const std::string& hostPath, const std::string& dosName) {
-  if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", dosName, errno};
+void deleteHostFile(const FileName& name) {
+  if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", name.dos, errno};
   // Gone already (another run removed it, say) is what was asked for.
-  if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) throw IoFailure{"delete", dosName, errno};
+  if (::unlink(name.host.c_str()) != 0 && errno != ENOENT) throw IoFailure{"delete", name.dos, errno};
 }
 
 }  // namespace quillo::platform

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_name.h"
+
 namespace quillo::platform {
 
 struct FileIdentity {
@@ -47,8 +49,8 @@ inline constexpr int kOpenNotRegular = -1;
 // Opens for reading; a directory or anything unreadable gives nullopt, and
 // with RegularOnly also a device, FIFO or socket (never waited for). The
 // reason goes to `error` when it is given.
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
-                                     ReadKind kind = ReadKind::AnyButDirectory, int* error = nullptr);
+std::optional<HostFile> openHostRead(const FileName& name, ReadKind kind = ReadKind::AnyButDirectory,
+                                     int* error = nullptr);
 
 // Standard input or output (`fd`) as a file of its own, named `dosName` in
 // reports: closing it leaves the process's descriptor open. nullopt (errno
@@ -82,6 +84,6 @@ bool isRegularFile(const HostFile& file);
 // The entry at hostPath itself (a symlink is not followed).
 std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath);
 // Removes the entry; one that is already gone is success.
-void deleteHostFile(const std::string& hostPath, const std::string& dosName);
+void deleteHostFile(const FileName& name);
 
 }  // namespace quillo::platform

@@ -26,7 +26,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   PostRun run(session, files, text);
   Reporter reporter(session, files, text.model, &run.errorLog);
   if (!io::openRunOutput(session, run.output, files)) return false;
-  if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) {
+  if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog)) {
     return false;
   }
   io::setTextEncoding(run.output, text.output, text.lineEnd);
@@ -58,7 +58,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   if (reported) {
     io::publishFile(run.errorLog);
   } else {
-    io::removeFile(files.errorLog.host, files.errorLog.dos);
+    io::removeFile(files.errorLog);
   }
   return true;
 }

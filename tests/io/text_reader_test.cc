@@ -14,7 +14,7 @@ std::vector<std::string> readAll(const std::string& bytes, bool bulk = false) {
   testing::Workspace ws;
   ws.write("f", bytes);
   TextReader f;
-  auto opened = platform::openHostRead(ws.path("f"), "F");
+  auto opened = platform::openHostRead({"F", ws.path("f")});
   EXPECT_TRUE(opened.has_value());
   f.file = std::move(*opened);
   std::vector<std::string> lines;
@@ -101,7 +101,7 @@ std::vector<Decoded> readIso2022Jp(const std::string& bytes, TextEncoding engine
   testing::Workspace ws;
   ws.write("f", bytes);
   TextReader f;
-  f.file = std::move(*platform::openHostRead(ws.path("f"), "F"));
+  f.file = std::move(*platform::openHostRead({"F", ws.path("f")}));
   settleEncoding(f, TextEncoding::Iso2022Jp, engine);
   std::vector<Decoded> lines;
   std::string scratch;
