@@ -43,7 +43,7 @@ bool loadKeyValueFile(io::Session& session, const platform::FileName& name, char
   list.encoding = io::engineFor(io::settleEncoding(file, std::nullopt, std::nullopt));
   std::string scratch;
   while (!io::atEnd(file)) {
-    addKeyValueLine(io::readTextLine(file, scratch), commentChar, separatorChar, list);
+    addKeyValueLine(io::readTextLine(file, scratch).text, commentChar, separatorChar, list);
   }
   if (list.encoding != io::TextEncoding::ShiftJis) {
     // The key tables are Shift-JIS; so are extensions (they form DOS names).

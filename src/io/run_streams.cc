@@ -10,10 +10,8 @@ namespace quillo::io {
 
 bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
   if (files.piped) {
-    file = TextReader{};
-    file.pull = files.piped->pull;
-    file.pullContext = files.piped->context;
-    file.ctrlZEnds = false;
+    // The reflow's own text, checked as it was read.
+    file = TextReader(files.piped->pull, files.piped->context, true);
     return true;
   }
   if (!readsStandardInput(files)) {
@@ -25,7 +23,7 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
       return false;
     }
     // A filter reads every byte: Ctrl-Z ended a DOS text, not a mail.
-    file.ctrlZEnds = false;
+    file.setCtrlZEnds(false);
     return true;
   }
   auto opened = platform::openStandardStream(session.console.inFd, "<stdin>");
@@ -33,12 +31,11 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
     say(session.console, kCannotOpen, {{"<stdin>"}, {reasonText(errno)}});
     return false;
   }
-  file = TextReader{};
-  file.file = std::move(*opened);
-  file.hostPath = "-";
-  file.ctrlZEnds = false;
+  auto id = platform::identityOf(*opened);
+  file = TextReader(std::move(*opened));
+  file.setCtrlZEnds(false);
   // Its bytes are being read as the input: an include of it is refused.
-  if (auto id = platform::identityOf(file.file)) {
+  if (id) {
     session.readFiles.push_back(*id);
     session.writtenFiles.push_back(*id);
   }
@@ -58,10 +55,7 @@ bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
     say(session.console, kCannotOpen, {{"<stdout>"}, {reasonText(ownInput ? kOpenIsTheInput : why)}});
     return false;
   }
-  file = TextWriter{};
-  file.file = std::move(*opened);
-  file.hostPath = "-";
-  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  file = TextWriter(std::move(*opened));
   if (id) session.writtenFiles.push_back(*id);
   return true;
 }

@@ -23,9 +23,7 @@ Opened openReading(Session& session, TextReader& file, const platform::FileName&
   if (!opened) return {error};
   auto id = platform::identityOf(*opened);
   if (id && holds(session.writtenFiles, *id)) return {kOpenRunsOwnFile};
-  file = TextReader{};
-  file.file = std::move(*opened);
-  file.hostPath = name.host;
+  file = TextReader(std::move(*opened));
   if (id) session.readFiles.push_back(*id);
   return {};
 }
@@ -83,13 +81,11 @@ bool openForWrite(Session& session, TextWriter& file, const platform::FileName& 
     say(session.console, kCannotOpenForWriting, {dosArg(name.dos)});
     return false;
   }
-  file = TextWriter{};
-  file.file = std::move(*created);
-  file.hostPath = hostPath;
-  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  auto id = platform::identityOf(*created);
+  file = TextWriter(std::move(*created));
   session.outputPaths.push_back(hostPath);
   if (existing) session.writtenFiles.push_back(*existing);
-  if (auto id = platform::identityOf(file.file)) session.writtenFiles.push_back(*id);
+  if (id) session.writtenFiles.push_back(*id);
   return true;
 }
 

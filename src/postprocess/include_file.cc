@@ -30,7 +30,7 @@ std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::
     }
     return std::nullopt;
   }
-  file.ctrlZEnds = !run.files.filter;
+  file.setCtrlZEnds(!run.files.filter);
   settleIncludedInput(run, file);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
   return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));

@@ -14,9 +14,8 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   if (!io::openRunInput(session, in, files)) return false;
   io::TextEncoding encoding;
   if (files.piped) {
-    // A reflow's own text, in its own encoding, checked as it was read.
+    // A reflow's own text, in its own encoding.
     io::settleEncoding(in, io::engineFor(files.piped->inputEncoding), std::nullopt);
-    in.validUtf8 = true;
     encoding = files.piped->inputEncoding;
   } else {
     encoding = config::settleRunInput(in, settings.text);
