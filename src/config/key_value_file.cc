@@ -33,17 +33,17 @@ void addKeyValueLine(std::string_view line, char commentChar, char separatorChar
   list.nodes.push_back(std::move(node));
 }
 
-bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar, char separatorChar,
-                      KeyValueList& list) {
+bool loadKeyValueFile(io::Session& session, const platform::FileName& name, char commentChar,
+                      char separatorChar, KeyValueList& list) {
   if (name.dos.empty()) return false;
-  auto host = platform::resolveGivenName(name.dos, name.host, session.workingDirectory);
+  auto host = platform::resolveGivenName(name, session.workingDirectory);
   io::TextReader file;
-  if (!io::openForReadQuiet(session, file, name.dos, host ? *host : std::string())) return false;
+  if (!io::openForReadQuiet(session, file, {name.dos, host ? *host : std::string()})) return false;
   list.nodes.clear();
   list.encoding = io::engineFor(io::settleEncoding(file, std::nullopt, std::nullopt));
   std::string scratch;
   while (!io::atEnd(file)) {
-    addKeyValueLine(io::readTextLine(file, scratch), commentChar, separatorChar, list);
+    addKeyValueLine(io::readTextLine(file, scratch).text, commentChar, separatorChar, list);
   }
   if (list.encoding != io::TextEncoding::ShiftJis) {
     // The key tables are Shift-JIS; so are extensions (they form DOS names).

@@ -7,10 +7,10 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "io/session.h"
+#include "platform/file_name.h"
 
 namespace quillo::config {
 
@@ -27,20 +27,11 @@ struct KeyValueList {
   io::TextEncoding encoding = io::TextEncoding::ShiftJis;
 };
 
-// A configuration file's name as given: in DOS form, and in the host's own
-// bytes ("" when it has none), which is looked for first.
-struct ConfigName {
-  ConfigName(std::string dosName, std::string hostName = {})
-      : dos(std::move(dosName)), host(std::move(hostName)) {}
-  ConfigName(const char* dosName) : dos(dosName) {}
-  std::string dos;
-  std::string host;
-};
-
 // False, silently, when the name is empty or the file cannot be opened.
-// The name resolves through the host layer from the working directory.
-bool loadKeyValueFile(io::Session& session, const ConfigName& name, char commentChar, char separatorChar,
-                      KeyValueList& list);
+// The name is the one given: its host form ("" when it has none) is looked
+// for first, from the working directory, then its DOS form.
+bool loadKeyValueFile(io::Session& session, const platform::FileName& name, char commentChar,
+                      char separatorChar, KeyValueList& list);
 
 // Parses one line into `list` by the rules above.
 void addKeyValueLine(std::string_view line, char commentChar, char separatorChar, KeyValueList& list);

@@ -120,7 +120,8 @@ void applyExtension(const KeyValueList& list, std::string_view key, std::string&
   field = storedExtension(value);
 }
 
-LoadedSettings load(io::Session& session, const ConfigName& name, char commentChar, const KeyTable& keys) {
+LoadedSettings load(io::Session& session, const platform::FileName& name, char commentChar,
+                    const KeyTable& keys) {
   LoadedSettings loaded;
   Settings& settings = loaded.settings;
   loadDefaults(settings);
@@ -188,11 +189,11 @@ LoadedSettings load(io::Session& session, const ConfigName& name, char commentCh
 
 }  // namespace
 
-LoadedSettings loadFormatFile(io::Session& session, const ConfigName& name) {
+LoadedSettings loadFormatFile(io::Session& session, const platform::FileName& name) {
   return load(session, name, '*', kFormatKeys);
 }
 
-LoadedSettings loadIniFile(io::Session& session, const ConfigName& name) {
+LoadedSettings loadIniFile(io::Session& session, const platform::FileName& name) {
   return load(session, name, '[', kIniKeys);
 }
 

@@ -18,7 +18,7 @@ struct LoadedSettings {
   bool found = false;  // the file was read
 };
 
-LoadedSettings loadFormatFile(io::Session& session, const ConfigName& name);
-LoadedSettings loadIniFile(io::Session& session, const ConfigName& name);
+LoadedSettings loadFormatFile(io::Session& session, const platform::FileName& name);
+LoadedSettings loadIniFile(io::Session& session, const platform::FileName& name);
 
 }  // namespace quillo::config

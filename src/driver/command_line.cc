@@ -39,9 +39,9 @@ void speakAsFilter(platform::Console& console) {
 
 // Whether the parameters ask for a filter, before the options are checked
 // ("--post=yes" too): their own messages are a filter's.
-bool asksForFilter(const std::vector<std::string>& params) {
-  for (std::size_t i = 1; i < params.size() && params[i] != "--"; ++i) {
-    std::string_view name = std::string_view(params[i]).substr(0, params[i].find('='));
+bool asksForFilter(const std::vector<platform::FileName>& params) {
+  for (std::size_t i = 1; i < params.size() && params[i].dos != "--"; ++i) {
+    std::string_view name = std::string_view(params[i].dos).substr(0, params[i].dos.find('='));
     if (name == "--pre" || name == "--post" || name == "--reflow") return true;
   }
   return false;
@@ -51,9 +51,8 @@ bool asksForFilter(const std::vector<std::string>& params) {
 // standard output.
 void chooseFilterRun(Program& program, std::size_t named, ProcessingMode mode) {
   io::RunFiles& files = program.files;
-  files.input = io::filterInputOf(program.session, named != 0 ? program.params[named] : std::string(),
-                                  named != 0 ? program.hostParams[named] : std::string());
-  files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.hostParams[named];
+  files.input = io::filterInputOf(program.session, named != 0 ? program.params[named] : platform::FileName{});
+  files.reportName = io::readsStandardInput(files) ? "<stdin>" : program.params[named].host;
   program.settings.text.filterText = true;
   program.mode = mode;
 }
@@ -61,7 +60,7 @@ void chooseFilterRun(Program& program, std::size_t named, ProcessingMode mode) {
 // A file mode: the input's extension chooses it, and names the outputs.
 void chooseFileRun(Program& program, std::size_t input) {
   io::RunFiles& files = program.files;
-  files.input = io::inputPathOf(program.session, program.params[input], program.hostParams[input]);
+  files.input = io::inputPathOf(program.session, program.params[input]);
   std::string_view extension = io::extensionOf(files.input);
   const config::ExtensionSettings& ext = program.settings.extensions;
   if (extension == ext.PriFileInExt) {
@@ -83,7 +82,7 @@ void parseCommandLine(Program& program) {
   platform::Console& console = program.session.console;
   if (asksForFilter(program.params)) speakAsFilter(console);
   std::vector<LongOption> longOptions = takeLongOptions(program);
-  const std::vector<std::string>& params = program.params;
+  const std::vector<platform::FileName>& params = program.params;
   std::size_t given = params.size() - 1;
   bool pre = asks(longOptions, "pre");
   bool post = asks(longOptions, "post");
@@ -96,7 +95,7 @@ void parseCommandLine(Program& program) {
     throw ProgramExit{ExitCode::Ok};
   }
   if (asks(longOptions, "help") || (given == 0 && !filter) ||
-      (given > 0 && text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1]) != 0)) {
+      (given > 0 && text::matchOption("-h,-H,/h,/H,?,-?,/?", params[1].dos) != 0)) {
     printUsage(program, asks(longOptions, "help"));
     throw ProgramExit{ExitCode::Ok};
   }

@@ -61,11 +61,11 @@ std::size_t applyConfigurationOption(Program& program) {
     config::loadDefaults(program.settings);
     return 1;
   }
-  const std::string& option = program.params[1];
-  const std::string& self = program.params[0];
+  const std::string& option = program.params[1].dos;
+  const std::string& self = program.params[0].dos;
   // The same name in the host's bytes: the option's own letters are ASCII.
-  const std::string& hostOption = program.hostParams[1];
-  const std::string& hostSelf = program.hostParams[0];
+  const std::string& hostOption = program.params[1].host;
+  const std::string& hostSelf = program.params[0].host;
   std::string lowered = text::toLowerSjis(option);
   if (text::matchOption("-f,/f,-F,/F", std::string_view(option).substr(0, 2)) != 0) {
     config::LoadedSettings loaded =
@@ -88,7 +88,7 @@ std::size_t applyConfigurationOption(Program& program) {
     return 2;
   }
   if (text::matchOption("-ini:,/ini:", std::string_view(lowered).substr(0, 5)) != 0) {
-    config::ConfigName name{option.substr(5), hostOption.substr(std::min<std::size_t>(5, hostOption.size()))};
+    platform::FileName name{option.substr(5), hostOption.substr(std::min<std::size_t>(5, hostOption.size()))};
     if (name.dos.find('.') == std::string::npos) {
       name.dos += ".INI";
       name.host += ".INI";

@@ -93,14 +93,12 @@ const Known* known(std::string_view name) {
 
 std::vector<LongOption> takeLongOptions(Program& program) {
   std::vector<LongOption> options;
-  std::vector<std::string> params{program.params[0]};
-  std::vector<std::string> hostParams{program.hostParams[0]};
+  std::vector<platform::FileName> params{program.params[0]};
   bool ended = false;
   for (std::size_t i = 1; i < program.params.size(); ++i) {
-    const std::string& p = program.params[i];
+    const std::string& p = program.params[i].dos;
     if (ended || p.rfind("--", 0) != 0) {
-      params.push_back(p);
-      hostParams.push_back(program.hostParams[i]);
+      params.push_back(program.params[i]);
       continue;
     }
     if (p == "--") {
@@ -121,7 +119,7 @@ std::vector<LongOption> takeLongOptions(Program& program) {
       throw ProgramExit{ExitCode::Parameters};
     }
     if (k == nullptr) {
-      io::say(console, kUnknownOption, {{program.hostParams[i]}});
+      io::say(console, kUnknownOption, {{program.params[i].host}});
       throw ProgramExit{ExitCode::Parameters};
     }
     config::Settings probe;
@@ -132,7 +130,6 @@ std::vector<LongOption> takeLongOptions(Program& program) {
     options.push_back(std::move(option));
   }
   program.params = std::move(params);
-  program.hostParams = std::move(hostParams);
   return options;
 }
 

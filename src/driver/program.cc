@@ -43,30 +43,36 @@ void report(const Program& program, const platform::IoFailure& failure, int erro
 
 }  // namespace
 
-Program makeProgram(std::vector<std::string> params, platform::Console console, std::string workingDirectory,
-                    std::vector<std::string> hostParams) {
+namespace {
+
+Program programWith(std::vector<platform::FileName> params, const platform::Console& console,
+                    std::string workingDirectory) {
   Program program;
   program.params = std::move(params);
   if (program.params.empty()) program.params.emplace_back();
-  if (hostParams.size() != program.params.size()) {
-    hostParams.clear();
-    for (const std::string& p : program.params) hostParams.push_back(platform::dosToHost(p));
-  }
-  program.hostParams = std::move(hostParams);
   program.session = io::makeSession(console, std::move(workingDirectory));
   return program;
 }
 
+}  // namespace
+
+Program makeProgram(const std::vector<std::string>& params, platform::Console console,
+                    std::string workingDirectory, const std::vector<std::string>& hostParams) {
+  std::vector<platform::FileName> given;
+  bool hosted = hostParams.size() == params.size();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    given.emplace_back(params[i], hosted ? hostParams[i] : platform::dosToHost(params[i]));
+  }
+  return programWith(std::move(given), console, std::move(workingDirectory));
+}
+
 Program programForThisProcess(int argc, char** argv) {
   std::string self = platform::hostProgramPath();
-  std::vector<std::string> params{platform::dosProgramPath(self)};
-  for (std::string& arg : platform::dosArguments(argc, argv)) params.push_back(std::move(arg));
-  std::vector<std::string> hostParams{self};
-  for (int i = 1; i < argc; ++i) hostParams.emplace_back(argv[i]);
+  std::vector<platform::FileName> params{{platform::dosProgramPath(self), self}};
+  for (platform::FileName& arg : platform::givenArguments(argc, argv)) params.push_back(std::move(arg));
   std::optional<std::string> cwd = platform::hostWorkingDirectory();
   int cwdError = errno;
-  Program program = makeProgram(std::move(params), platform::processConsole(), cwd ? *cwd : std::string(),
-                                std::move(hostParams));
+  Program program = programWith(std::move(params), platform::processConsole(), cwd ? *cwd : std::string());
   if (!cwd) program.session.workingDirectoryError = cwdError;
   return program;
 }

@@ -12,6 +12,7 @@
 #include "io/run_files.h"
 #include "io/session.h"
 #include "platform/console.h"
+#include "platform/file_name.h"
 
 namespace quillo::driver {
 
@@ -20,10 +21,9 @@ namespace quillo::driver {
 enum class ProcessingMode { Preprocessing, Postprocessing, Reflow };
 
 struct Program {
-  // params[0] is the program's own path in DOS form; then the arguments.
-  std::vector<std::string> params;
-  // The same parameters in the host's own bytes, which name host files.
-  std::vector<std::string> hostParams;
+  // params[0] is the program's own path; then the arguments. Each is kept
+  // in DOS form and in the host's own bytes, which name host files.
+  std::vector<platform::FileName> params;
   io::Session session;
   config::Settings settings;
   ProcessingMode mode = ProcessingMode::Preprocessing;
@@ -36,9 +36,10 @@ Program programForThisProcess(int argc, char** argv);
 
 // A Program with the given parameters (params[0] = program path), console
 // and host working directory ("" when it cannot be known), as tests build
-// it. Without host parameters they are the parameters in host form.
-Program makeProgram(std::vector<std::string> params, platform::Console console, std::string workingDirectory,
-                    std::vector<std::string> hostParams = {});
+// it: the parameters in DOS form and, given one for each, in host form;
+// without them, the host form is converted from the DOS form.
+Program makeProgram(const std::vector<std::string>& params, platform::Console console,
+                    std::string workingDirectory, const std::vector<std::string>& hostParams = {});
 
 // Start-up, the chosen mode, and the mapping of every ending failure to its
 // exit code and report. Returns the exit status (exitStatus).

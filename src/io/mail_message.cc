@@ -227,8 +227,9 @@ bool looksLikeMessage(std::string_view head, bool whole) {
 }
 
 bool beginsMessage(const TextReader& in) {
-  if (!in.block || in.hadBom) return false;
-  return looksLikeMessage(std::string_view(in.block.get(), in.size), in.physicalEnd);
+  std::string_view head = in.readAhead();
+  if (head.data() == nullptr || in.hadBom()) return false;
+  return looksLikeMessage(head, in.readToEnd());
 }
 
 std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
@@ -243,10 +244,10 @@ std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
   Parts& p = *message->parts_;
   p.module = module;
   p.seekable = isRereadable(in);
-  p.origin = std::max(0LL, in.startOffset);
-  std::string_view first(in.block.get(), in.size);
+  p.origin = std::max(0LL, in.startOffset());
+  std::string_view first = in.readAhead();
   if (!p.seekable) p.head.assign(first);
-  p.file = std::move(in.file);
+  p.file = in.releaseFile();
   p.source =
       QuilloMessageSource{&p, Parts::readSource, p.seekable ? 1 : 0, first.starts_with("From ") ? 1 : 0};
 
@@ -294,7 +295,7 @@ std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
   message->bodyEncoding = declared;
   if (!declared && !isPlainAscii(message->charset)) {
     p.converter = std::make_unique<platform::StreamConverter>("UTF-8", message->charset.c_str());
-    if (p.converter->cd == reinterpret_cast<void*>(-1)) {
+    if (!p.converter->cd.isOpen()) {
       p.converter.reset();
       p.notes.push_back(MessageNote::UnknownCharset);
     } else {
@@ -305,12 +306,10 @@ std::unique_ptr<MailMessage> MailMessage::parse(TextReader& in, int number,
 }
 
 void MailMessage::attach(TextReader& reader) {
-  reader = TextReader{};
-  reader.pull = [](void* context, char* into, std::size_t n) {
+  auto pull = [](void* context, char* into, std::size_t n) {
     return static_cast<Parts*>(context)->pull(into, n);
   };
-  reader.pullContext = parts_.get();
-  reader.ctrlZEnds = false;  // a mail, not a DOS text
+  reader = TextReader(pull, parts_.get(), false);  // a mail, not a DOS text: every byte is text
 }
 
 std::vector<MessageNote> MailMessage::takeNotes() { return std::exchange(parts_->notes, {}); }

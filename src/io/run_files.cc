@@ -6,12 +6,12 @@
 
 namespace quillo::io {
 
-InputPath inputPathOf(const Session& session, const std::string& dosName, const std::string& hostName) {
-  platform::SplitPath parts = platform::splitPath(platform::expandPath(dosName, session.drives));
+InputPath inputPathOf(const Session& session, const platform::FileName& given) {
+  platform::SplitPath parts = platform::splitPath(platform::expandPath(given.dos, session.drives));
   InputPath input;
   input.directory = parts.directory;
   input.fileName = parts.name + parts.extension;
-  auto host = platform::resolveGivenName(dosName, hostName, session.workingDirectory);
+  auto host = platform::resolveGivenName(given, session.workingDirectory);
   if (host) {
     input.hostFile = *host;
     input.hostDirectory = platform::hostDirName(*host);
@@ -19,8 +19,8 @@ InputPath inputPathOf(const Session& session, const std::string& dosName, const 
   return input;
 }
 
-InputPath filterInputOf(const Session& session, const std::string& dosName, const std::string& hostName) {
-  if (!hostName.empty() && hostName != "-") return inputPathOf(session, dosName, hostName);
+InputPath filterInputOf(const Session& session, const platform::FileName& given) {
+  if (!given.host.empty() && given.host != "-") return inputPathOf(session, given);
   // Standard input: includes resolve against the working directory.
   InputPath input;
   input.directory = platform::splitPath(platform::expandPath("-", session.drives)).directory;
@@ -45,17 +45,20 @@ std::string_view extensionOf(const InputPath& input) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
-FileName inputFileOf(const InputPath& input) { return {input.directory + input.fileName, input.hostFile}; }
+platform::FileName inputFileOf(const InputPath& input) {
+  return {input.directory + input.fileName, input.hostFile};
+}
 
-FileName siblingOf(const InputPath& input, std::string_view extension) {
-  FileName name{input.directory + std::string(text::baseName(input.fileName)) + std::string(extension), {}};
+platform::FileName siblingOf(const InputPath& input, std::string_view extension) {
+  platform::FileName name{
+      input.directory + std::string(text::baseName(input.fileName)) + std::string(extension), {}};
   if (!input.hostFile.empty()) {
     name.host = platform::siblingPath(input.hostDirectory, platform::hostBaseName(input.hostFile), extension);
   }
   return name;
 }
 
-FileName includedFileOf(const InputPath& input, std::string_view name) {
+platform::FileName includedFileOf(const InputPath& input, std::string_view name) {
   auto host = platform::resolveUnder(input.hostDirectory, name);
   return {input.directory + std::string(name), host ? *host : std::string()};
 }

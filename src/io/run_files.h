@@ -11,6 +11,7 @@
 #include "io/line_origins.h"
 #include "io/session.h"
 #include "io/text_encoding.h"
+#include "platform/file_name.h"
 
 namespace quillo::io {
 
@@ -22,15 +23,10 @@ struct InputPath {
   std::string hostDirectory;  // the directory that holds it
 };
 
-struct FileName {
-  std::string dos;
-  std::string host;  // "" when it names no host file
-};
-
 struct RunFiles {
   InputPath input;
-  FileName output;
-  FileName errorLog;  // post-processing only
+  platform::FileName output;
+  platform::FileName errorLog;  // post-processing only
   // A filter run reads `input` (standard input when its hostFile is "-"),
   // writes its result to standard output and no error log, and reports as
   // "FILE:LINE: warning: MESSAGE" under `reportName`.
@@ -48,9 +44,9 @@ struct RunFiles {
   std::optional<Piped> piped;
 };
 
-// The input of a filter run: the file named in host bytes (DOS form
-// `dosName`), or standard input for "" and "-".
-InputPath filterInputOf(const Session& session, const std::string& dosName, const std::string& hostName);
+// The input of a filter run: the file `given` names in host bytes, or
+// standard input when its host form is "" or "-".
+InputPath filterInputOf(const Session& session, const platform::FileName& given);
 
 // A host path as a filter's reports name it: relative to the working
 // directory when it lies below it.
@@ -60,19 +56,19 @@ inline bool readsStandardInput(const RunFiles& files) { return files.filter && f
 
 // The input named by a parameter, in DOS form and in the host's own bytes.
 // A name is never cut: one too long for the host names no file.
-InputPath inputPathOf(const Session& session, const std::string& dosName, const std::string& hostName);
+InputPath inputPathOf(const Session& session, const platform::FileName& given);
 
 // The input's extension (with its dot, at most 4 bytes), which chooses the mode.
 std::string_view extensionOf(const InputPath& input);
 
 // The input file itself.
-FileName inputFileOf(const InputPath& input);
+platform::FileName inputFileOf(const InputPath& input);
 
 // A file beside the input, named after it with `extension`.
-FileName siblingOf(const InputPath& input, std::string_view extension);
+platform::FileName siblingOf(const InputPath& input, std::string_view extension);
 
 // A file that the reply text names: relative to the input's directory,
 // whatever the name begins with.
-FileName includedFileOf(const InputPath& input, std::string_view name);
+platform::FileName includedFileOf(const InputPath& input, std::string_view name);
 
 }  // namespace quillo::io

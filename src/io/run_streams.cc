@@ -10,22 +10,20 @@ namespace quillo::io {
 
 bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
   if (files.piped) {
-    file = TextReader{};
-    file.pull = files.piped->pull;
-    file.pullContext = files.piped->context;
-    file.ctrlZEnds = false;
+    // The reflow's own text, checked as it was read.
+    file = TextReader(files.piped->pull, files.piped->context, true);
     return true;
   }
   if (!readsStandardInput(files)) {
-    FileName input = inputFileOf(files.input);
-    if (!files.filter) return bool(openForRead(session, file, input.dos, input.host));
+    platform::FileName input = inputFileOf(files.input);
+    if (!files.filter) return bool(openForRead(session, file, input));
     // A filter speaks as the tools around it: the name as given, and why.
-    if (Opened opened = openForReadQuiet(session, file, input.dos, input.host); !opened) {
+    if (Opened opened = openForReadQuiet(session, file, input); !opened) {
       say(session.console, kCannotOpen, {{files.reportName}, {reasonText(opened.error)}});
       return false;
     }
     // A filter reads every byte: Ctrl-Z ended a DOS text, not a mail.
-    file.ctrlZEnds = false;
+    file.setCtrlZEnds(false);
     return true;
   }
   auto opened = platform::openStandardStream(session.console.inFd, "<stdin>");
@@ -33,12 +31,11 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
     say(session.console, kCannotOpen, {{"<stdin>"}, {reasonText(errno)}});
     return false;
   }
-  file = TextReader{};
-  file.file = std::move(*opened);
-  file.hostPath = "-";
-  file.ctrlZEnds = false;
+  auto id = platform::identityOf(*opened);
+  file = TextReader(std::move(*opened));
+  file.setCtrlZEnds(false);
   // Its bytes are being read as the input: an include of it is refused.
-  if (auto id = platform::identityOf(file.file)) {
+  if (id) {
     session.readFiles.push_back(*id);
     session.writtenFiles.push_back(*id);
   }
@@ -46,7 +43,7 @@ bool openRunInput(Session& session, TextReader& file, const RunFiles& files) {
 }
 
 bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
-  if (!files.filter) return openForWrite(session, file, files.output.dos, files.output.host);
+  if (!files.filter) return openForWrite(session, file, files.output);
   auto opened = platform::openStandardStream(session.console.outFd, "<stdout>");
   int why = errno;
   auto id = opened ? platform::identityOf(*opened) : std::nullopt;
@@ -58,10 +55,7 @@ bool openRunOutput(Session& session, TextWriter& file, const RunFiles& files) {
     say(session.console, kCannotOpen, {{"<stdout>"}, {reasonText(ownInput ? kOpenIsTheInput : why)}});
     return false;
   }
-  file = TextWriter{};
-  file.file = std::move(*opened);
-  file.hostPath = "-";
-  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  file = TextWriter(std::move(*opened));
   if (id) session.writtenFiles.push_back(*id);
   return true;
 }

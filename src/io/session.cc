@@ -15,17 +15,15 @@ bool holds(const std::vector<T>& items, const T& item) {
   return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-Opened openReading(Session& session, TextReader& file, const std::string& dosName,
-                   const std::string& hostPath, platform::ReadKind kind) {
-  if (hostPath.empty()) return {ENOENT};
+Opened openReading(Session& session, TextReader& file, const platform::FileName& name,
+                   platform::ReadKind kind) {
+  if (name.host.empty()) return {ENOENT};
   int error = 0;
-  auto opened = platform::openHostRead(hostPath, dosName, kind, &error);
+  auto opened = platform::openHostRead(name, kind, &error);
   if (!opened) return {error};
   auto id = platform::identityOf(*opened);
   if (id && holds(session.writtenFiles, *id)) return {kOpenRunsOwnFile};
-  file = TextReader{};
-  file.file = std::move(*opened);
-  file.hostPath = hostPath;
+  file = TextReader(std::move(*opened));
   if (id) session.readFiles.push_back(*id);
   return {};
 }
@@ -54,25 +52,22 @@ Session makeSession(const platform::Console& console, std::string workingDirecto
   return session;
 }
 
-Opened openForRead(Session& session, TextReader& file, const std::string& dosName,
-                   const std::string& hostPath) {
-  Opened opened = openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory);
-  if (!opened) say(session.console, kCannotOpenForReading, {dosArg(dosName)});
+Opened openForRead(Session& session, TextReader& file, const platform::FileName& name) {
+  Opened opened = openReading(session, file, name, platform::ReadKind::AnyButDirectory);
+  if (!opened) say(session.console, kCannotOpenForReading, {dosArg(name.dos)});
   return opened;
 }
 
-Opened openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
-                        const std::string& hostPath) {
-  return openReading(session, file, dosName, hostPath, platform::ReadKind::AnyButDirectory);
+Opened openForReadQuiet(Session& session, TextReader& file, const platform::FileName& name) {
+  return openReading(session, file, name, platform::ReadKind::AnyButDirectory);
 }
 
-Opened openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
-                        const std::string& hostPath) {
-  return openReading(session, file, dosName, hostPath, platform::ReadKind::RegularOnly);
+Opened openRegularQuiet(Session& session, TextReader& file, const platform::FileName& name) {
+  return openReading(session, file, name, platform::ReadKind::RegularOnly);
 }
 
-bool openForWrite(Session& session, TextWriter& file, const std::string& dosName,
-                  const std::string& hostPath) {
+bool openForWrite(Session& session, TextWriter& file, const platform::FileName& name) {
+  const std::string& hostPath = name.host;
   auto existing = platform::entryIdentityOfPath(hostPath);
   // Outputs whose names differ only in letter case would be one file on
   // DOS: the later one cannot be opened, whether or not such a file exists.
@@ -81,23 +76,19 @@ bool openForWrite(Session& session, TextWriter& file, const std::string& dosName
   bool clash = hostPath.empty() || sameName ||
                (existing && (holds(session.readFiles, *existing) || holds(session.writtenFiles, *existing)));
   std::optional<platform::HostFile> created;
-  if (!clash) created = platform::createReplacement(hostPath, dosName);
+  if (!clash) created = platform::createReplacement(name);
   if (!created) {
-    say(session.console, kCannotOpenForWriting, {dosArg(dosName)});
+    say(session.console, kCannotOpenForWriting, {dosArg(name.dos)});
     return false;
   }
-  file = TextWriter{};
-  file.file = std::move(*created);
-  file.hostPath = hostPath;
-  file.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  auto id = platform::identityOf(*created);
+  file = TextWriter(std::move(*created));
   session.outputPaths.push_back(hostPath);
   if (existing) session.writtenFiles.push_back(*existing);
-  if (auto id = platform::identityOf(file.file)) session.writtenFiles.push_back(*id);
+  if (id) session.writtenFiles.push_back(*id);
   return true;
 }
 
-void removeFile(const std::string& hostPath, const std::string& dosName) {
-  platform::deleteHostFile(hostPath, dosName);
-}
+void removeFile(const platform::FileName& name) { platform::deleteHostFile(name); }
 
 }  // namespace quillo::io

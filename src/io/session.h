@@ -16,6 +16,7 @@
 #include "io/text_writer.h"
 #include "platform/console.h"
 #include "platform/dos_path.h"
+#include "platform/file_name.h"
 #include "platform/host_file.h"
 
 namespace quillo::io {
@@ -45,21 +46,17 @@ struct Opened {
   explicit operator bool() const { return error == 0; }
 };
 
-// `hostPath` empty means the name resolved to no host file.
-Opened openForRead(Session& session, TextReader& file, const std::string& dosName,
-                   const std::string& hostPath);
+// An empty `name.host` means the name resolved to no host file.
+Opened openForRead(Session& session, TextReader& file, const platform::FileName& name);
 // Silent; also refuses a file that the run is writing or replacing.
-Opened openForReadQuiet(Session& session, TextReader& file, const std::string& dosName,
-                        const std::string& hostPath);
+Opened openForReadQuiet(Session& session, TextReader& file, const platform::FileName& name);
 // As openForReadQuiet, for a file that a text names: only a regular file,
 // never a device, FIFO or socket (they could grow the text without end or
 // wait for ever).
-Opened openRegularQuiet(Session& session, TextReader& file, const std::string& dosName,
-                        const std::string& hostPath);
-bool openForWrite(Session& session, TextWriter& file, const std::string& dosName,
-                  const std::string& hostPath);
+Opened openRegularQuiet(Session& session, TextReader& file, const platform::FileName& name);
+bool openForWrite(Session& session, TextWriter& file, const platform::FileName& name);
 
 // Removes the file of that name; one that is already gone is success.
-void removeFile(const std::string& hostPath, const std::string& dosName);
+void removeFile(const platform::FileName& name);
 
 }  // namespace quillo::io

@@ -1,40 +1,44 @@
 #include "io/text_reader.h"
 
-namespace quillo::io {
-namespace {
+#include "text/utf8_text.h"
 
-// Makes at least one unread byte available unless the file is exhausted.
-bool fill(TextReader& f) {
-  if (f.pos < f.size) return true;
-  if (f.physicalEnd) return false;
-  if (!f.block) f.block = std::make_unique_for_overwrite<char[]>(kReadBlock + kReadSlack);
+namespace quillo::io {
+
+TextReader::TextReader(platform::HostFile file) : file_(std::move(file)) {}
+
+TextReader::TextReader(Pull pull, void* context, bool validUtf8)
+    : ctrlZEnds_(false), validUtf8_(validUtf8), pull_(pull), pullContext_(context) {}
+
+bool TextReader::fill() {
+  TextReader& f = *this;
+  if (f.pos_ < f.size_) return true;
+  if (f.physicalEnd_) return false;
+  if (!f.block_) f.block_ = std::make_unique_for_overwrite<char[]>(kReadBlock + kReadSlack);
   // A pipe hands over what it holds; the block is filled all the same, so
   // that the encoding is judged on as much text as from a file.
-  f.size = 0;
-  if (f.pull) {
+  f.size_ = 0;
+  if (f.pull_) {
     // All it hands over is read before it is asked again.
-    f.size = f.pull(f.pullContext, f.block.get(), kReadBlock);
-    f.physicalEnd = f.size == 0;
+    f.size_ = f.pull_(f.pullContext_, f.block_.get(), kReadBlock);
+    f.physicalEnd_ = f.size_ == 0;
   }
-  while (!f.pull && f.size < kReadBlock) {
-    std::size_t got = platform::readHost(f.file, f.block.get() + f.size, kReadBlock - f.size);
+  while (!f.pull_ && f.size_ < kReadBlock) {
+    std::size_t got = platform::readHost(f.file_, f.block_.get() + f.size_, kReadBlock - f.size_);
     if (got == 0) {
-      f.physicalEnd = true;
+      f.physicalEnd_ = true;
       break;
     }
-    f.size += got;
+    f.size_ += got;
   }
-  std::memset(f.block.get() + f.size, 0, kReadSlack);  // scans read ahead
-  f.pos = 0;
-  return f.size != 0;
+  std::memset(f.block_.get() + f.size_, 0, kReadSlack);  // scans read ahead
+  f.pos_ = 0;
+  return f.size_ != 0;
 }
 
-}  // namespace
-
 bool atEndSlow(TextReader& f) {
-  if (f.ctrlZ || !fill(f)) return true;
-  if (f.ctrlZEnds && f.block[f.pos] == '\x1A') {
-    f.ctrlZ = true;
+  if (f.ctrlZ_ || !f.fill()) return true;
+  if (f.ctrlZEnds_ && f.block_[f.pos_] == '\x1A') {
+    f.ctrlZ_ = true;
     return true;
   }
   return false;
@@ -42,13 +46,13 @@ bool atEndSlow(TextReader& f) {
 
 std::string_view readLineSlow(TextReader& f, std::string& scratch) {
   bool copied = false;  // whether the line so far is in scratch
-  while (fill(f)) {
-    const char* start = f.block.get() + f.pos;
-    const char* blockEnd = f.block.get() + f.size;
+  while (f.fill()) {
+    const char* start = f.block_.get() + f.pos_;
+    const char* blockEnd = f.block_.get() + f.size_;
     const char* stop = findLineStop(start, blockEnd);
-    while (!f.ctrlZEnds && stop != blockEnd && *stop == '\x1A') stop = findLineStop(stop + 1, blockEnd);
+    while (!f.ctrlZEnds_ && stop != blockEnd && *stop == '\x1A') stop = findLineStop(stop + 1, blockEnd);
     std::string_view piece(start, static_cast<std::size_t>(stop - start));
-    f.pos = static_cast<std::size_t>(stop - f.block.get());
+    f.pos_ = static_cast<std::size_t>(stop - f.block_.get());
     if (stop == blockEnd) {  // the line goes on in the next block
       if (!copied) scratch.clear();
       scratch.append(piece);
@@ -62,18 +66,18 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
     }
     char c = *stop;
     if (c == '\x1A') {
-      f.ctrlZ = true;
+      f.ctrlZ_ = true;
       return line;
     }
-    ++f.pos;
-    if (c == '\r' && f.pos < f.size) {
-      if (f.block[f.pos] == '\n') ++f.pos;
+    ++f.pos_;
+    if (c == '\r' && f.pos_ < f.size_) {
+      if (f.block_[f.pos_] == '\n') ++f.pos_;
     } else if (c == '\r') {
       // The LF may begin the next block; refilling reuses the block this
       // line views, so keep the line first.
       if (!copied) scratch.assign(line);
       line = scratch;
-      if (fill(f) && f.block[f.pos] == '\n') ++f.pos;
+      if (f.fill() && f.block_[f.pos_] == '\n') ++f.pos_;
     }
     return line;
   }
@@ -83,69 +87,78 @@ std::string_view readLineSlow(TextReader& f, std::string& scratch) {
 
 TextEncoding settleEncoding(TextReader& f, std::optional<TextEncoding> forced,
                             std::optional<TextEncoding> wanted, TextEncoding plain) {
-  if (!f.block) f.startOffset = platform::tellHost(f.file).value_or(-1);
-  bool any = fill(f);
+  if (!f.block_) f.startOffset_ = platform::tellHost(f.file_).value_or(-1);
+  bool any = f.fill();
   if (forced) {
-    f.encoding = *forced;
+    f.encoding_ = *forced;
   } else {
     Judgement judged;
     judged.encoding = plain;
     if (any)
-      judged = detectFileEncoding(f.file, std::string_view(f.block.get(), f.size), f.physicalEnd, plain);
-    f.encoding = judged.encoding;
-    f.validUtf8 = judged.validThroughout;
+      judged = detectFileEncoding(f.file_, std::string_view(f.block_.get(), f.size_), f.physicalEnd_, plain);
+    f.encoding_ = judged.encoding;
+    f.validUtf8_ = judged.validThroughout;
   }
-  f.hadBom = f.encoding == TextEncoding::Utf8 && any &&
-             std::string_view(f.block.get(), f.size).starts_with(kUtf8Bom);
-  if (f.hadBom) f.pos += kUtf8Bom.size();
-  TextEncoding engine = wanted ? *wanted : engineFor(f.encoding);
-  f.engine = engine;
-  if (f.encoding != engine) {
-    f.decoder =
-        std::make_unique<platform::StreamConverter>(iconvName(engine, true), iconvName(f.encoding, false));
-    f.intoShiftJis = engine == TextEncoding::ShiftJis;
+  f.hadBom_ = f.encoding_ == TextEncoding::Utf8 && any &&
+              std::string_view(f.block_.get(), f.size_).starts_with(kUtf8Bom);
+  if (f.hadBom_) f.pos_ += kUtf8Bom.size();
+  TextEncoding engine = wanted ? *wanted : engineFor(f.encoding_);
+  f.engine_ = engine;
+  if (f.encoding_ != engine) {
+    f.decoder_ =
+        std::make_unique<platform::StreamConverter>(iconvName(engine, true), iconvName(f.encoding_, false));
+    f.intoShiftJis_ = engine == TextEncoding::ShiftJis;
   }
-  return f.encoding;
+  return f.encoding_;
 }
 
-std::string_view readTextLine(TextReader& f, std::string& scratch) {
+TextLine readTextLine(TextReader& f, std::string& scratch) {
   std::string_view line = readLine(f, scratch);
-  f.lineHadBadBytes = false;
-  f.lineBeganWithAt = line.starts_with('@');
-  if (!f.decoder) return line;
-  f.decoded.clear();
+  TextLine read{line, false, line.starts_with('@')};
+  if (!f.decoder_) return read;
+  f.decoded_.clear();
+  struct Decoding {
+    TextReader& reader;
+    bool bad;
+  } decoding{f, false};
   auto onBad = [](void* context, std::string_view bytes) {
-    auto& reader = *static_cast<TextReader*>(context);
-    if (!reader.intoShiftJis) reader.decoded.append(bytes);
-    reader.lineHadBadBytes = true;
+    auto& d = *static_cast<Decoding*>(context);
+    if (!d.reader.intoShiftJis_) d.reader.decoded_.append(bytes);
+    d.bad = true;
   };
   // Into Shift-JIS the geta mark stands in (given in the file's own
   // encoding only when that is UTF-8; elsewhere "?" is all ASCII holds).
-  std::string_view mark = !f.intoShiftJis                    ? std::string_view()
-                          : f.encoding == TextEncoding::Utf8 ? "\xE3\x80\x93"
-                                                             : "?";
-  platform::convertAppend(*f.decoder, line, f.decoded, mark, onBad, &f, false);
-  return f.decoded;
+  std::string_view mark = !f.intoShiftJis_                    ? std::string_view()
+                          : f.encoding_ == TextEncoding::Utf8 ? "\xE3\x80\x93"
+                                                              : "?";
+  platform::convertAppend(*f.decoder_, line, f.decoded_, mark, onBad, &decoding, false);
+  read.text = f.decoded_;
+  read.badBytes = decoding.bad;
+  return read;
+}
+
+std::size_t firstInvalidUtf8(const TextReader& file, std::string_view line) {
+  return file.validUtf8() ? std::string_view::npos : text::firstInvalidUtf8(line);
 }
 
 bool rewindText(TextReader& f) {
-  if (f.startOffset < 0 || !platform::seekHost(f.file, f.startOffset)) return false;
-  f.size = f.pos = 0;
-  f.physicalEnd = f.ctrlZ = false;
-  f.decoder.reset();
-  bool valid = f.validUtf8;
-  settleEncoding(f, f.encoding, f.engine);
-  f.validUtf8 = valid;
+  if (f.startOffset_ < 0 || !platform::seekHost(f.file_, f.startOffset_)) return false;
+  f.size_ = f.pos_ = 0;
+  f.physicalEnd_ = f.ctrlZ_ = false;
+  f.decoder_.reset();
+  bool valid = f.validUtf8_;
+  settleEncoding(f, f.encoding_, f.engine_);
+  f.validUtf8_ = valid;
   return true;
 }
 
 bool isRereadable(const TextReader& f) {
-  return f.startOffset >= 0 && f.file.isOpen() && platform::isRegularFile(f.file);
+  return f.startOffset_ >= 0 && f.file_.isOpen() && platform::isRegularFile(f.file_);
 }
 
 std::string_view firstLineEnd(const TextReader& f) {
-  if (!f.block) return {};
-  std::string_view bytes(f.block.get(), f.size);
+  if (!f.block_) return {};
+  std::string_view bytes(f.block_.get(), f.size_);
   std::size_t at = bytes.find_first_of("\r\n");
   if (at == std::string_view::npos) return {};
   if (bytes[at] == '\n') return "\n";
@@ -153,7 +166,7 @@ std::string_view firstLineEnd(const TextReader& f) {
 }
 
 void closeFile(TextReader& f) {
-  if (f.file.isOpen()) platform::closeHost(f.file);
+  if (f.file_.isOpen()) platform::closeHost(f.file_);
 }
 
 }  // namespace quillo::io

@@ -19,31 +19,87 @@ namespace quillo::io {
 
 inline constexpr std::size_t kReadBlock = 1 << 16;
 
-struct TextReader {
-  platform::HostFile file;
-  std::string hostPath;
-  std::unique_ptr<char[]> block;  // read-ahead, with kReadSlack zero bytes behind
-  std::size_t size = 0;           // bytes in block
-  std::size_t pos = 0;            // next unread byte of block
-  bool physicalEnd = false;
-  bool ctrlZ = false;
+// A line as readTextLine gives it: its text (valid until the next read of
+// its file), whether it held bytes that did not convert, and whether its
+// first byte, as written, was "@".
+struct TextLine {
+  std::string_view text;
+  bool badBytes = false;
+  bool beganWithAt = false;
+};
+
+// A text being read: its bytes, the encoding settled for them and the
+// read-ahead block. Default-constructed, it reads nothing (no file).
+class TextReader {
+ public:
+  // Hands up to n bytes at a time into `into`; 0 at the end.
+  using Pull = std::size_t (*)(void* context, char* into, std::size_t n);
+
+  TextReader() = default;
+  // Reads `file`, an open host file or standard input.
+  explicit TextReader(platform::HostFile file);
+  // Reads what another part of the run writes, instead of a file: every
+  // byte is text. `validUtf8` says the text was checked as it was written.
+  TextReader(Pull pull, void* context, bool validUtf8);
+
   // DOS ended a text at Ctrl-Z; the filters read every byte as text.
-  bool ctrlZEnds = true;
-  TextEncoding encoding = TextEncoding::ShiftJis;
+  void setCtrlZEnds(bool ends) { ctrlZEnds_ = ends; }
+  // Hands the open file over (to be read some other way); the reader
+  // keeps what it has read ahead.
+  [[nodiscard]] platform::HostFile releaseFile() { return std::move(file_); }
+
+  [[nodiscard]] TextEncoding encoding() const { return encoding_; }
+  // What readTextLine gives.
+  [[nodiscard]] TextEncoding engine() const { return engine_; }
+  // Whether lines are converted on the way (ISO-2022-JP, EUC-JP).
+  [[nodiscard]] bool converts() const { return decoder_ != nullptr; }
+  // Judged UTF-8 over every byte: no line needs checking.
+  [[nodiscard]] bool validUtf8() const { return validUtf8_; }
+  // A UTF-8 byte-order mark was skipped.
+  [[nodiscard]] bool hadBom() const { return hadBom_; }
+  // What has been read ahead, from the start of the block ("" before the
+  // first read), and whether it runs to the end of the data.
+  [[nodiscard]] std::string_view readAhead() const { return {block_.get(), size_}; }
+  [[nodiscard]] bool readToEnd() const { return physicalEnd_; }
+  // Where the text began in its file; -1 when it cannot seek.
+  [[nodiscard]] long long startOffset() const { return startOffset_; }
+
+ private:
+  friend TextEncoding settleEncoding(TextReader&, std::optional<TextEncoding>, std::optional<TextEncoding>,
+                                     TextEncoding);
+  friend bool rewindText(TextReader&);
+  friend bool isRereadable(const TextReader&);
+  friend TextLine readTextLine(TextReader&, std::string&);
+  friend bool atEndSlow(TextReader&);
+  friend std::string_view readLineSlow(TextReader&, std::string&);
+  friend bool atEnd(TextReader&);
+  friend std::string_view readLine(TextReader&, std::string&);
+  template <typename Handle>
+  friend void forEachBufferedCrLfLine(TextReader&, Handle&&);
+  friend std::string_view firstLineEnd(const TextReader&);
+  friend void closeFile(TextReader&);
+
+  // Makes at least one unread byte available unless the text is exhausted.
+  bool fill();
+
+  platform::HostFile file_;
+  std::unique_ptr<char[]> block_;  // read-ahead, with kReadSlack zero bytes behind
+  std::size_t size_ = 0;           // bytes in block
+  std::size_t pos_ = 0;            // next unread byte of block
+  bool physicalEnd_ = false;
+  bool ctrlZ_ = false;
+  bool ctrlZEnds_ = true;
+  TextEncoding encoding_ = TextEncoding::ShiftJis;
   // ISO-2022-JP and EUC-JP arrive converted to UTF-8, line by line.
-  std::unique_ptr<platform::StreamConverter> decoder;
-  std::string decoded;
-  bool intoShiftJis = false;
-  bool validUtf8 = false;                        // judged UTF-8 over every byte: no line needs checking
-  bool hadBom = false;                           // a UTF-8 byte-order mark was skipped
-  bool lineHadBadBytes = false;                  // the last readTextLine met bytes that do not convert
-  bool lineBeganWithAt = false;                  // the last readTextLine's first byte, as written, was "@"
-  TextEncoding engine = TextEncoding::ShiftJis;  // what readTextLine gives
-  long long startOffset = -1;                    // where the text began; -1: cannot seek
-  // Reading what another part of the run writes, instead of a file: up to
-  // n bytes at a time into `into`, 0 at the end.
-  std::size_t (*pull)(void* context, char* into, std::size_t n) = nullptr;
-  void* pullContext = nullptr;
+  std::unique_ptr<platform::StreamConverter> decoder_;
+  std::string decoded_;
+  bool intoShiftJis_ = false;
+  bool validUtf8_ = false;
+  bool hadBom_ = false;
+  TextEncoding engine_ = TextEncoding::ShiftJis;
+  long long startOffset_ = -1;
+  Pull pull_ = nullptr;
+  void* pullContext_ = nullptr;
 };
 
 // Decides the file's encoding before its first line is read: `forced`, or
@@ -70,15 +126,27 @@ inline TextEncoding engineFor(TextEncoding encoding) {
 
 // readLine, converted as settleEncoding arranged. A sequence that does not
 // convert is kept as it is (into UTF-8) or becomes the geta mark (into
-// Shift-JIS), and lineHadBadBytes says so.
-std::string_view readTextLine(TextReader& file, std::string& scratch);
+// Shift-JIS), and the line's badBytes says so.
+[[nodiscard]] TextLine readTextLine(TextReader& file, std::string& scratch);
+
+// Where the first bytes of `line` (read from `file` in UTF-8) that are not
+// valid UTF-8 begin; npos when there are none, or when the whole file was
+// judged valid.
+[[nodiscard]] std::size_t firstInvalidUtf8(const TextReader& file, std::string_view line);
+
+// Whether a line read into UTF-8 (`utf8`) or Shift-JIS held bytes not valid
+// in its file's encoding: ones that did not convert, or, in UTF-8, ones
+// that are not valid UTF-8.
+[[nodiscard]] inline bool hadBadBytes(const TextReader& file, const TextLine& line, bool utf8) {
+  return line.badBytes || (utf8 && firstInvalidUtf8(file, line.text) != std::string_view::npos);
+}
 
 bool atEndSlow(TextReader& file);
 std::string_view readLineSlow(TextReader& file, std::string& scratch);
 
 // True when the next byte is Ctrl-Z or there is none.
 inline bool atEnd(TextReader& file) {
-  if (!file.ctrlZ && file.pos < file.size && file.block[file.pos] != '\x1A') return false;
+  if (!file.ctrlZ_ && file.pos_ < file.size_ && file.block_[file.pos_] != '\x1A') return false;
   return atEndSlow(file);
 }
 
@@ -87,12 +155,12 @@ inline bool atEnd(TextReader& file) {
 // next read of the file.
 inline std::string_view readLine(TextReader& file, std::string& scratch) {
   // The usual case: the whole line and its end lie in the block.
-  const char* start = file.block.get() + file.pos;
-  const char* end = file.block.get() + file.size;
+  const char* start = file.block_.get() + file.pos_;
+  const char* end = file.block_.get() + file.size_;
   const char* stop = findLineStop(start, end);
   if (end - stop >= 2 && *stop != '\x1A') {
     bool crLf = stop[0] == '\r' && stop[1] == '\n';
-    file.pos = static_cast<std::size_t>(stop - file.block.get()) + (crLf ? 2 : 1);
+    file.pos_ = static_cast<std::size_t>(stop - file.block_.get()) + (crLf ? 2 : 1);
     return std::string_view(start, static_cast<std::size_t>(stop - start));
   }
   return readLineSlow(file, scratch);
@@ -104,15 +172,15 @@ inline std::string_view readLine(TextReader& file, std::string& scratch) {
 // For a caller that can take lines in bulk.
 template <typename Handle>
 inline void forEachBufferedCrLfLine(TextReader& file, Handle&& handle) {
-  const char* p = file.block.get() + file.pos;
-  const char* end = file.block.get() + file.size;
+  const char* p = file.block_.get() + file.pos_;
+  const char* end = file.block_.get() + file.size_;
   for (;;) {
     const char* stop = findLineStop(p, end);
     if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
     handle(std::string_view(p, static_cast<std::size_t>(stop + 2 - p)));
     p = stop + 2;
   }
-  file.pos = static_cast<std::size_t>(p - file.block.get());
+  file.pos_ = static_cast<std::size_t>(p - file.block_.get());
 }
 
 // The first line end in what has been read so far ("\r\n", "\n" or "\r"),

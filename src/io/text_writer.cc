@@ -3,83 +3,82 @@
 #include "platform/replacement_file.h"
 
 namespace quillo::io {
-namespace {
 
-void put(TextWriter& f, const char* data, std::size_t n) {
-  if (f.memory) {
-    f.memory->append(data, n);
+TextWriter::TextWriter(platform::HostFile file)
+    : file_(std::move(file)), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
+
+TextWriter::TextWriter(std::string& memory)
+    : block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)), memory_(&memory) {}
+
+void TextWriter::put(const char* data, std::size_t n) {
+  if (memory_) {
+    memory_->append(data, n);
   } else {
-    platform::writeHost(f.file, data, n);
+    platform::writeHost(file_, data, n);
   }
 }
 
-}  // namespace
-
 void flushText(TextWriter& f) {
-  if (f.size != 0) put(f, f.block.get(), f.size);
-  f.flushed += f.size;
-  f.size = 0;
-}
-
-TextWriter memoryWriter(std::string& memory) {
-  TextWriter f;
-  f.memory = &memory;
-  f.block = std::make_unique_for_overwrite<char[]>(kWriteBlock);
-  return f;
+  if (f.size_ != 0) f.put(f.block_.get(), f.size_);
+  f.flushed_ += f.size_;
+  f.size_ = 0;
 }
 
 void writeTextSlow(TextWriter& f, std::string_view text) {
   flushText(f);
   if (text.size() >= kWriteBlock) {
-    put(f, text.data(), text.size());
-    f.flushed += text.size();
+    f.put(text.data(), text.size());
+    f.flushed_ += text.size();
   } else {
-    std::memcpy(f.block.get(), text.data(), text.size());
-    f.size = text.size();
+    std::memcpy(f.block_.get(), text.data(), text.size());
+    f.size_ = text.size();
   }
 }
 
 void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd, bool asRead) {
-  f.lineEnd = lineEnd;
+  f.lineEnd_ = lineEnd;
   if (encoding == TextEncoding::Iso2022Jp || encoding == TextEncoding::EucJp) {
-    f.encoder = std::make_unique<platform::StreamConverter>(iconvName(encoding, true), "UTF-8");
+    f.encoder_ = std::make_unique<platform::StreamConverter>(iconvName(encoding, true), "UTF-8");
   }
   if (asRead && encoding == TextEncoding::Iso2022Jp) {
-    f.wider = std::make_unique<platform::StreamConverter>(iconvName(encoding, false), "UTF-8");
+    f.wider_ = std::make_unique<platform::StreamConverter>(iconvName(encoding, false), "UTF-8");
   }
 }
 
-void writeConvertedLineEnd(TextWriter& f) {
+LineWritten writeConvertedLineEnd(TextWriter& f) {
+  LineWritten written;
   std::string line;
   // "〓", the geta mark, stands for what the encoding cannot hold.
   constexpr std::string_view kGeta = "\xE3\x80\x93";
   auto keep = [](void* context, std::string_view bytes) {
-    static_cast<TextWriter*>(context)->unencodable.emplace_back(bytes);
+    static_cast<LineWritten*>(context)->unencodable.emplace_back(bytes);
   };
-  if (!f.wider) {
-    platform::convertAppend(*f.encoder, f.pendingLine, line, kGeta, keep, &f, true);
+  if (!f.wider_) {
+    platform::convertAppend(*f.encoder_, f.pendingLine_, line, kGeta, keep, &written, true);
   } else {
     // A line RFC 1468 holds is written as it always was.
     bool held = true;
     auto note = [](void* context, std::string_view) { *static_cast<bool*>(context) = false; };
-    platform::convertAppend(*f.encoder, f.pendingLine, line, {}, note, &held, true);
+    platform::convertAppend(*f.encoder_, f.pendingLine_, line, {}, note, &held, true);
     if (!held) {
       line.clear();
-      platform::convertAppendAsRead(*f.encoder, *f.wider, f.pendingLine, line, kGeta, keep, &f);
+      platform::convertAppendAsRead(*f.encoder_, *f.wider_, f.pendingLine_, line, kGeta, keep, &written);
     }
   }
-  f.pendingLine.clear();
-  line.append(f.lineEnd);
+  f.pendingLine_.clear();
+  line.append(f.lineEnd_);
   writeBytes(f, line);
+  return written;
 }
 
 void closeFile(TextWriter& f) {
-  if (!f.file.isOpen() && !f.memory) return;
-  if (f.encoder && !f.pendingLine.empty()) writeConvertedLineEnd(f);
+  if (!f.file_.isOpen() && !f.memory_) return;
+  // A last line without its end has no writer left to report to.
+  if (f.encoder_ && !f.pendingLine_.empty()) static_cast<void>(writeConvertedLineEnd(f));
   flushText(f);
-  if (f.file.isOpen()) platform::sealReplacement(f.file);
+  if (f.file_.isOpen()) platform::sealReplacement(f.file_);
 }
 
-void publishFile(TextWriter& f) { platform::publishReplacement(f.file); }
+void publishFile(TextWriter& f) { platform::publishReplacement(f.file_); }
 
 }  // namespace quillo::io

@@ -1,8 +1,8 @@
 // Writing text files: every line ends with the file's line end (CR LF
 // unless set otherwise). A file in ISO-2022-JP or EUC-JP is written from
 // UTF-8, converted line by line, each line ending in ASCII; a character the
-// encoding cannot hold is written as the geta mark and kept in
-// `unencodable` for its writer to report. ISO-2022-JP is RFC 1468's, or,
+// encoding cannot hold is written as the geta mark, and the line's end
+// returns it for the line's writer to report. ISO-2022-JP is RFC 1468's, or,
 // for a text quillo reads again, whatever it reads (JIS X 0213 and the
 // Windows rows) on the lines that need it. A written file is a replacement
 // (platform/replacement_file.h): it takes its name only when it is closed
@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "io/text_encoding.h"
@@ -26,23 +25,53 @@ namespace quillo::io {
 
 inline constexpr std::size_t kWriteBlock = 1 << 20;
 
-struct TextWriter {
-  platform::HostFile file;
-  std::string hostPath;
-  std::unique_ptr<char[]> block;  // pending output
-  std::size_t size = 0;           // bytes in block
-  std::uint64_t flushed = 0;      // bytes written out of the block so far
-  std::string_view lineEnd = "\r\n";
-  std::unique_ptr<platform::StreamConverter> encoder;  // ISO-2022-JP, EUC-JP
-  std::unique_ptr<platform::StreamConverter> wider;    // ISO-2022-JP-3, for a line `encoder` cannot hold
-  std::string pendingLine;                             // the line being written, before conversion
-  std::vector<std::string> unencodable;                // characters replaced so far
-  // Written into memory instead of a file: what flushText hands over.
-  std::string* memory = nullptr;
+// What ending a line found: the characters its encoding could not hold,
+// written as the geta mark, for the writer of the line to report.
+struct LineWritten {
+  std::vector<std::string> unencodable;
 };
 
-// A writer into `memory`, for another part of the run to read.
-TextWriter memoryWriter(std::string& memory);
+// A text being written: the pending block, the encoding it is written in
+// and its line end. Default-constructed, it writes nowhere (no file).
+class TextWriter {
+ public:
+  TextWriter() = default;
+  // Writes `file`, a replacement or standard output.
+  explicit TextWriter(platform::HostFile file);
+  // Writes into `memory` instead of a file, for another part of the run to
+  // read: what flushText hands over.
+  explicit TextWriter(std::string& memory);
+
+  [[nodiscard]] std::string_view lineEnd() const { return lineEnd_; }
+  // Whether lines are converted on the way (ISO-2022-JP, EUC-JP).
+  [[nodiscard]] bool converts() const { return encoder_ != nullptr; }
+  [[nodiscard]] bool inMemory() const { return memory_ != nullptr; }
+
+ private:
+  friend void flushText(TextWriter&);
+  friend void setTextEncoding(TextWriter&, TextEncoding, std::string_view, bool);
+  friend void writeTextSlow(TextWriter&, std::string_view);
+  friend void writeBytes(TextWriter&, std::string_view);
+  friend void writeText(TextWriter&, std::string_view);
+  friend LineWritten writeConvertedLineEnd(TextWriter&);
+  friend LineWritten writeLineEnd(TextWriter&);
+  friend bool isEmpty(const TextWriter&);
+  friend void closeFile(TextWriter&);
+  friend void publishFile(TextWriter&);
+
+  // Hands bytes to the file or the memory.
+  void put(const char* data, std::size_t n);
+
+  platform::HostFile file_;
+  std::unique_ptr<char[]> block_;  // pending output
+  std::size_t size_ = 0;           // bytes in block
+  std::uint64_t flushed_ = 0;      // bytes written out of the block so far
+  std::string_view lineEnd_ = "\r\n";
+  std::unique_ptr<platform::StreamConverter> encoder_;  // ISO-2022-JP, EUC-JP
+  std::unique_ptr<platform::StreamConverter> wider_;    // ISO-2022-JP-3, for a line `encoder_` cannot hold
+  std::string pendingLine_;                             // the line being written, before conversion
+  std::string* memory_ = nullptr;
+};
 
 // Moves the pending output to the file (or the memory).
 void flushText(TextWriter& file);
@@ -57,31 +86,32 @@ void writeTextSlow(TextWriter& file, std::string_view bytes);
 
 // Bytes as they go to the file.
 inline void writeBytes(TextWriter& file, std::string_view bytes) {
-  if (bytes.size() <= kWriteBlock - file.size) {
-    std::memcpy(file.block.get() + file.size, bytes.data(), bytes.size());
-    file.size += bytes.size();
+  if (bytes.size() <= kWriteBlock - file.size_) {
+    std::memcpy(file.block_.get() + file.size_, bytes.data(), bytes.size());
+    file.size_ += bytes.size();
   } else {
     writeTextSlow(file, bytes);
   }
 }
 
 inline void writeText(TextWriter& file, std::string_view text) {
-  if (file.encoder) {
-    file.pendingLine.append(text);
+  if (file.encoder_) {
+    file.pendingLine_.append(text);
   } else {
     writeBytes(file, text);
   }
 }
 
-void writeConvertedLineEnd(TextWriter& file);
+LineWritten writeConvertedLineEnd(TextWriter& file);
 
-inline void writeLineEnd(TextWriter& file) {
-  if (file.encoder) return writeConvertedLineEnd(file);
-  writeBytes(file, file.lineEnd);
+[[nodiscard]] inline LineWritten writeLineEnd(TextWriter& file) {
+  if (file.encoder_) return writeConvertedLineEnd(file);
+  writeBytes(file, file.lineEnd_);
+  return {};
 }
 
 // True when nothing was ever written to the file.
-inline bool isEmpty(const TextWriter& file) { return file.flushed == 0 && file.size == 0; }
+inline bool isEmpty(const TextWriter& file) { return file.flushed_ == 0 && file.size_ == 0; }
 
 // Writes out pending output and seals the file, ready to be published; a
 // failure raises IoFailure.

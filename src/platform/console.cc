@@ -2,11 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "platform/faults.h"
 #include "platform/host_env.h"
-#include "platform/io_failure.h"
+#include "platform/host_file.h"
 #include "platform/language.h"
 
 namespace quillo::platform {
@@ -26,18 +23,7 @@ void writeError(const Console& console, std::string_view bytes) {
 }
 
 void writeOutput(const Console& console, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t n = bytes.size();
-  while (n > 0) {
-    if (injectFault(FaultOp::Write)) throw IoFailure{"write", "<stdout>", errno};
-    ssize_t put = ::write(console.outFd, p, n);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw IoFailure{"write", "<stdout>", errno};
-    }
-    p += put;
-    n -= static_cast<std::size_t>(put);
-  }
+  writeDescriptor(console.outFd, bytes.data(), bytes.size(), "<stdout>");
 }
 
 }  // namespace quillo::platform

@@ -121,14 +121,14 @@ std::optional<std::string> resolveUnder(const std::string& hostDir, std::string_
   return walk(hostDir, slashesToBackslashes(dosName));
 }
 
-std::optional<std::string> resolveGivenName(std::string_view dosName, const std::string& hostName,
-                                            const std::string& cwdHost) {
+std::optional<std::string> resolveGivenName(const FileName& given, const std::string& cwdHost) {
+  const std::string& hostName = given.host;
   if (!hostName.empty() && hostName.find('\0') == std::string::npos) {
     std::string path = hostName[0] == '/' ? hostName : joinHost(cwdHost, hostName);
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) return path;
   }
-  return resolveDosName(dosName, cwdHost);
+  return resolveDosName(given.dos, cwdHost);
 }
 
 std::string siblingPath(const std::string& hostDir, const std::string& inputHostName,

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_name.h"
+
 namespace quillo::platform {
 
 // Paths longer than this cannot be opened; DOS paths are kept up to it.
@@ -22,8 +24,7 @@ std::optional<std::string> resolveDosName(std::string_view dosName, const std::s
 
 // A name given on the command line, in both forms: the host file its own
 // bytes name, when there is one; otherwise as resolveDosName finds it.
-std::optional<std::string> resolveGivenName(std::string_view dosName, const std::string& hostName,
-                                            const std::string& cwdHost);
+std::optional<std::string> resolveGivenName(const FileName& given, const std::string& cwdHost);
 
 // A name taken relative to `hostDir` whatever it begins with (includes).
 std::optional<std::string> resolveUnder(const std::string& hostDir, std::string_view dosName);

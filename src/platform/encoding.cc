@@ -7,24 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/iconv_handle.h"
 #include "text/utf8_text.h"
 
 namespace quillo::platform {
 namespace {
 
-struct Converter {
-  iconv_t cd;
-  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-};
-
-std::optional<std::string> convert(Converter& conv, std::string_view s) {
-  if (conv.cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+std::optional<std::string> convert(IconvHandle& conv, std::string_view s) {
+  if (!conv.isOpen()) return std::nullopt;
+  auto cd = static_cast<iconv_t>(conv.get());
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
   std::string out;
   std::vector<char> buf(s.size() * 3 + 16);
   char* in = const_cast<char*>(s.data());
@@ -32,14 +24,14 @@ std::optional<std::string> convert(Converter& conv, std::string_view s) {
   while (true) {
     char* outPtr = buf.data();
     std::size_t outLeft = buf.size();
-    std::size_t rc = iconv(conv.cd, &in, &inLeft, &outPtr, &outLeft);
+    std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     out.append(buf.data(), buf.size() - outLeft);
     if (rc != static_cast<std::size_t>(-1)) break;
     if (errno != E2BIG) return std::nullopt;  // invalid or unconvertible
   }
   char* outPtr = buf.data();
   std::size_t outLeft = buf.size();
-  if (iconv(conv.cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+  if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
     return std::nullopt;
   }
   out.append(buf.data(), buf.size() - outLeft);
@@ -49,20 +41,18 @@ std::optional<std::string> convert(Converter& conv, std::string_view s) {
 }  // namespace
 
 std::optional<std::string> utf8ToSjis(std::string_view s) {
-  static Converter conv("CP932", "UTF-8");
+  static IconvHandle conv("CP932", "UTF-8");
   return convert(conv, s);
 }
 
 std::optional<std::string> sjisToUtf8(std::string_view s) {
-  static Converter conv("UTF-8", "CP932");
+  static IconvHandle conv("UTF-8", "CP932");
   return convert(conv, s);
 }
 
 namespace {
 
 using Designation = StreamConverter::Designation;
-
-const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 unsigned byteOf(char c) { return static_cast<unsigned char>(c); }
 
@@ -122,8 +112,8 @@ std::string_view designating(Designation set) {
 // Appends the Windows reading of the JIS X 0208 pair at `pair`; false when
 // CP932 has nothing there either.
 bool appendWindowsPair(StreamConverter& conv, const char* pair, std::string& out) {
-  auto cd = static_cast<iconv_t>(conv.windows);
-  if (cd == kNoConverter) return false;
+  if (!conv.windows.isOpen()) return false;
+  auto cd = static_cast<iconv_t>(conv.windows.get());
   std::array<char, 2> sjis = shiftJisOf(pair[0], pair[1]);
   char buf[16];
   char* in = sjis.data();
@@ -141,25 +131,18 @@ bool appendWindowsPair(StreamConverter& conv, const char* pair, std::string& out
 }  // namespace
 
 StreamConverter::StreamConverter(const char* to, const char* from)
-    : cd(iconv_open(to, from)), windows(kNoConverter), designation(Designation::None) {
-  if (std::string_view(from).starts_with("ISO-2022-JP")) {
-    windows = iconv_open(to, "CP932");
-    designation = Designation::Ascii;
-  }
-}
-
-StreamConverter::~StreamConverter() {
-  if (cd != kNoConverter) iconv_close(static_cast<iconv_t>(cd));
-  if (windows != kNoConverter) iconv_close(static_cast<iconv_t>(windows));
-}
+    : cd(to, from),
+      windows(std::string_view(from).starts_with("ISO-2022-JP") ? IconvHandle(to, "CP932") : IconvHandle()),
+      designation(std::string_view(from).starts_with("ISO-2022-JP") ? Designation::Ascii
+                                                                    : Designation::None) {}
 
 void convertAppend(StreamConverter& conv, std::string_view in, std::string& out, std::string_view replacement,
                    void (*onFailure)(void* context, std::string_view bytes), void* context, bool flush) {
-  auto cd = static_cast<iconv_t>(conv.cd);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (!conv.cd.isOpen()) {
     out.append(in);
     return;
   }
+  auto cd = static_cast<iconv_t>(conv.cd.get());
   char buf[4096];
   char* inPtr = const_cast<char*>(in.data());
   std::size_t inLeft = in.size();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/iconv_handle.h"
+
 namespace quillo::platform {
 
 std::optional<std::string> utf8ToSjis(std::string_view s);
@@ -25,13 +27,10 @@ std::optional<std::string> sjisToUtf8(std::string_view s);
 // rest of the line keeps its pairs.
 struct StreamConverter {
   StreamConverter(const char* to, const char* from);
-  ~StreamConverter();
-  StreamConverter(const StreamConverter&) = delete;
-  StreamConverter& operator=(const StreamConverter&) = delete;
-  void* cd;  // iconv_t
-  // Reading ISO-2022-JP: CP932 into the target (iconv_t), and the set in
-  // force where the text converted so far ends.
-  void* windows;
+  IconvHandle cd;
+  // Reading ISO-2022-JP: CP932 into the target, and the set in force where
+  // the text converted so far ends.
+  IconvHandle windows;
   enum class Designation : unsigned char { None, Ascii, Kana, Jis0208, Jis0213, Jis0213Plane2 } designation;
 };
 

@@ -76,9 +76,9 @@ void ensureStandardDescriptors() {
   }
 }
 
-std::vector<std::string> dosArguments(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(hostToDos(argv[i]));
+std::vector<FileName> givenArguments(int argc, char** argv) {
+  std::vector<FileName> args;
+  for (int i = 1; i < argc; ++i) args.push_back({hostToDos(argv[i]), argv[i]});
   return args;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_name.h"
+
 namespace quillo::platform {
 
 // The host working directory; nullopt (errno set) when it cannot be known.
@@ -29,7 +31,8 @@ std::string hostConfigHome();
 // closed, so that no file the run opens can take their place.
 void ensureStandardDescriptors();
 
-// argv[1..] converted to Shift-JIS where they are valid UTF-8.
-std::vector<std::string> dosArguments(int argc, char** argv);
+// argv[1..], each as given and in DOS form: converted to Shift-JIS where
+// it is valid UTF-8.
+std::vector<FileName> givenArguments(int argc, char** argv);
 
 }  // namespace quillo::platform

@@ -50,11 +50,10 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile::~HostFile() { release(*this); }
 
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName, ReadKind kind,
-                                     int* error) {
+std::optional<HostFile> openHostRead(const FileName& name, ReadKind kind, int* error) {
   bool regularOnly = kind == ReadKind::RegularOnly;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  int fd = ::open(name.host.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     if (error != nullptr) *error = errno;
     return std::nullopt;
@@ -76,7 +75,7 @@ std::optional<HostFile> openHostRead(const std::string& hostPath, const std::str
   if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   HostFile f;
   f.fd = fd;
-  f.dosName = dosName;
+  f.dosName = name.dos;
   return f;
 }
 
@@ -142,17 +141,21 @@ bool scanMapped(HostFile& file, long long offset, bool (*take)(void*, std::strin
   return true;
 }
 
-void writeHost(HostFile& file, const char* data, std::size_t n) {
+void writeDescriptor(int fd, const char* data, std::size_t n, std::string_view dosName) {
   while (n > 0) {
-    if (injectFault(FaultOp::Write)) throw IoFailure{"write", file.dosName, errno};
-    ssize_t put = ::write(file.fd, data, n);
+    if (injectFault(FaultOp::Write)) throw IoFailure{"write", std::string(dosName), errno};
+    ssize_t put = ::write(fd, data, n);
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw IoFailure{"write", file.dosName, errno};
+      throw IoFailure{"write", std::string(dosName), errno};
     }
     data += put;
     n -= static_cast<std::size_t>(put);
   }
+}
+
+void writeHost(HostFile& file, const char* data, std::size_t n) {
+  writeDescriptor(file.fd, data, n, file.dosName);
 }
 
 void closeHost(HostFile& file) {
@@ -182,10 +185,10 @@ std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
-void deleteHostFile(const std::string& hostPath, const std::string& dosName) {
-  if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", dosName, errno};
+void deleteHostFile(const FileName& name) {
+  if (injectFault(FaultOp::Delete)) throw IoFailure{"delete", name.dos, errno};
   // Gone already (another run removed it, say) is what was asked for.
-  if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) throw IoFailure{"delete", dosName, errno};
+  if (::unlink(name.host.c_str()) != 0 && errno != ENOENT) throw IoFailure{"delete", name.dos, errno};
 }
 
 }  // namespace quillo::platform

@@ -1,6 +1,6 @@
 // Raw host files: open, read, write, close, delete, identity. With
 // replacement_file.h the only place the program opens, reads or writes
-// files (the console writes its own descriptors, console.h).
+// files (the console writes its own descriptors through writeDescriptor).
 // Opening reports failure to the caller; read, write, close and delete
 // failures raise IoFailure (they end the program), carrying the DOS name for
 // the report.
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_name.h"
 
 namespace quillo::platform {
 
@@ -47,8 +49,8 @@ inline constexpr int kOpenNotRegular = -1;
 // Opens for reading; a directory or anything unreadable gives nullopt, and
 // with RegularOnly also a device, FIFO or socket (never waited for). The
 // reason goes to `error` when it is given.
-std::optional<HostFile> openHostRead(const std::string& hostPath, const std::string& dosName,
-                                     ReadKind kind = ReadKind::AnyButDirectory, int* error = nullptr);
+std::optional<HostFile> openHostRead(const FileName& name, ReadKind kind = ReadKind::AnyButDirectory,
+                                     int* error = nullptr);
 
 // Standard input or output (`fd`) as a file of its own, named `dosName` in
 // reports: closing it leaves the process's descriptor open. nullopt (errno
@@ -63,6 +65,10 @@ bool seekHost(HostFile& file, long long offset);
 // The read position; nullopt when the file cannot seek.
 std::optional<long long> tellHost(HostFile& file);
 void writeHost(HostFile& file, const char* data, std::size_t n);
+// Writes all n bytes to the descriptor `fd`, going on after a signal; a
+// failure raises IoFailure naming `dosName`. writeHost and the console's
+// output both write through it.
+void writeDescriptor(int fd, const char* data, std::size_t n, std::string_view dosName);
 
 // Hands `take` the bytes of a regular file from `offset` to its end, a few
 // megabytes at a time, mapped rather than copied (so that memory stays
@@ -78,6 +84,6 @@ bool isRegularFile(const HostFile& file);
 // The entry at hostPath itself (a symlink is not followed).
 std::optional<FileIdentity> entryIdentityOfPath(const std::string& hostPath);
 // Removes the entry; one that is already gone is success.
-void deleteHostFile(const std::string& hostPath, const std::string& dosName);
+void deleteHostFile(const FileName& name);
 
 }  // namespace quillo::platform

@@ -51,7 +51,8 @@ int openUnnamed(const std::string& dir) {
 
 }  // namespace
 
-std::optional<HostFile> createReplacement(const std::string& finalPath, const std::string& dosName) {
+std::optional<HostFile> createReplacement(const FileName& name) {
+  const std::string& finalPath = name.host;
   if (injectFault(FaultOp::Create)) return std::nullopt;
   struct stat st;
   bool exists = ::lstat(finalPath.c_str(), &st) == 0;
@@ -60,7 +61,7 @@ std::optional<HostFile> createReplacement(const std::string& finalPath, const st
   mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : defaultMode();
   std::string dir = hostDirName(finalPath);
   HostFile f;
-  f.dosName = dosName;
+  f.dosName = name.dos;
   f.finalPath = finalPath;
   f.fd = openUnnamed(dir);
   for (int attempt = 0; f.fd < 0 && attempt < 100; ++attempt) {

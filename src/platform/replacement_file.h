@@ -14,13 +14,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_name.h"
 #include "platform/host_file.h"
 
 namespace quillo::platform {
 
 // nullopt when the final name cannot take a file (a directory stands there,
 // a component is missing, the directory refuses new files).
-std::optional<HostFile> createReplacement(const std::string& finalPath, const std::string& dosName);
+// `name.host` is the final name.
+std::optional<HostFile> createReplacement(const FileName& name);
 
 // After the last write: names and closes the file; failures raise IoFailure
 // and leave nothing behind. A file that is no replacement (a standard

@@ -18,8 +18,8 @@ namespace {
 std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::TextReader& file,
                                        Reporter& reporter, std::string_view missing,
                                        std::string_view unreadable) {
-  io::FileName included = io::includedFileOf(run.files.input, name);
-  if (io::Opened opened = io::openRegularQuiet(run.session, file, included.dos, included.host); !opened) {
+  platform::FileName included = io::includedFileOf(run.files.input, name);
+  if (io::Opened opened = io::openRegularQuiet(run.session, file, included); !opened) {
     // The file modes say the traditional text; a filter names the file, as
     // the directive does, and the reason.
     if (!run.files.filter) {
@@ -30,7 +30,7 @@ std::optional<std::string> openInclude(PostRun& run, std::string_view name, io::
     }
     return std::nullopt;
   }
-  file.ctrlZEnds = !run.files.filter;
+  file.setCtrlZEnds(!run.files.filter);
   settleIncludedInput(run, file);  // each include in its own encoding
   // A filter names the file an editor can open; the log its name as written.
   return run.files.filter ? io::reportPathOf(run.session, included.host) : std::string(name.substr(0, 12));

@@ -1,7 +1,6 @@
 #include "postprocess/input_line.h"
 
 #include "io/messages.h"
-#include "text/utf8_text.h"
 
 namespace quillo::postprocess {
 
@@ -11,25 +10,22 @@ void settleIncludedInput(PostRun& run, io::TextReader& file) {
 }
 
 InputLine readInputLine(PostRun& run, io::TextReader& file, std::string& scratch, Reporter& reporter) {
-  if (!file.decoder && !run.model.isUtf8()) {  // Shift-JIS as it stands
+  if (!file.converts() && !run.model.isUtf8()) {  // Shift-JIS as it stands
     std::string_view line = io::readLine(file, scratch);
     return {line, line.starts_with('@')};
   }
   // A decoded "@" after an escape sequence (or any other byte) is text.
-  InputLine line{io::readTextLine(file, scratch), file.lineBeganWithAt};
-  if (!run.model.isUtf8()) {
-    if (file.lineHadBadBytes) reporter.report(io::kInvalidInputBytes);
-    return line;
-  }
-  for (std::size_t at = file.validUtf8 ? line.text.size() : 0; at < line.text.size();) {
-    text::CodePoint cp = text::decodeUtf8(line.text, at);
-    if (!cp.valid) {
+  io::TextLine read = io::readTextLine(file, scratch);
+  InputLine line{read.text, read.beganWithAt};
+  if (run.model.isUtf8()) {
+    // Named by its first character that is not UTF-8, once for the line.
+    std::size_t at = io::firstInvalidUtf8(file, line.text);
+    if (at != std::string_view::npos) {
       reporter.reportText(io::localized(io::kInvalidInputBytes) + io::characterName(line.text.substr(at)));
       return line;
     }
-    at += cp.length;
   }
-  if (file.lineHadBadBytes) reporter.report(io::kInvalidInputBytes);
+  if (read.badBytes) reporter.report(io::kInvalidInputBytes);
   return line;
 }
 

@@ -4,11 +4,10 @@
 
 namespace quillo::postprocess {
 
-void reportUnencodable(PostRun& run, Reporter& reporter) {
-  for (const std::string& c : run.output.unencodable) {
+void reportUnencodable(PostRun& run, const std::vector<std::string>& unencodable, Reporter& reporter) {
+  for (const std::string& c : unencodable) {
     reporter.reportText(io::localized(io::kUnencodable) + io::characterName(c), run.state.outputLines);
   }
-  run.output.unencodable.clear();
 }
 
 }  // namespace quillo::postprocess

@@ -3,20 +3,22 @@
 // EUC-JP), the character goes out as the geta mark and is reported.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "postprocess/post_run.h"
 #include "postprocess/reporter.h"
 
 namespace quillo::postprocess {
 
-void reportUnencodable(PostRun& run, Reporter& reporter);
+void reportUnencodable(PostRun& run, const std::vector<std::string>& unencodable, Reporter& reporter);
 
 inline void writeOutputLine(PostRun& run, std::string_view line, Reporter& reporter) {
   io::writeText(run.output, line);
-  io::writeLineEnd(run.output);
+  io::LineWritten written = io::writeLineEnd(run.output);
   ++run.state.outputLines;
-  if (!run.output.unencodable.empty()) reportUnencodable(run, reporter);
+  if (!written.unencodable.empty()) reportUnencodable(run, written.unencodable, reporter);
 }
 
 }  // namespace quillo::postprocess

@@ -14,9 +14,8 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   if (!io::openRunInput(session, in, files)) return false;
   io::TextEncoding encoding;
   if (files.piped) {
-    // A reflow's own text, in its own encoding, checked as it was read.
+    // A reflow's own text, in its own encoding.
     io::settleEncoding(in, io::engineFor(files.piped->inputEncoding), std::nullopt);
-    in.validUtf8 = true;
     encoding = files.piped->inputEncoding;
   } else {
     encoding = config::settleRunInput(in, settings.text);
@@ -26,7 +25,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   PostRun run(session, files, text);
   Reporter reporter(session, files, text.model, &run.errorLog);
   if (!io::openRunOutput(session, run.output, files)) return false;
-  if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog.dos, files.errorLog.host)) {
+  if (!files.filter && !io::openForWrite(session, run.errorLog, files.errorLog)) {
     return false;
   }
   io::setTextEncoding(run.output, text.output, text.lineEnd);
@@ -58,7 +57,7 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   if (reported) {
     io::publishFile(run.errorLog);
   } else {
-    io::removeFile(files.errorLog.host, files.errorLog.dos);
+    io::removeFile(files.errorLog);
   }
   return true;
 }

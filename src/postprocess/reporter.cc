@@ -43,7 +43,8 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
   std::string text = io::reportLine(name_, line_, utf8_ ? utf8 : sjis, outputLine, utf8_);
   if (errorLog_ != nullptr) {
     io::writeText(*errorLog_, text);
-    io::writeLineEnd(*errorLog_);
+    // The log is in the run's own encoding, which holds every character.
+    static_cast<void>(io::writeLineEnd(*errorLog_));
   }
   if (utf8_) {
     io::printUtf8Message(session_.console, text);

@@ -6,7 +6,6 @@
 #include "io/messages.h"
 #include "preprocess/line_joining.h"
 #include "preprocess/quote_depth.h"
-#include "text/utf8_text.h"
 
 namespace quillo::preprocess {
 namespace {
@@ -179,8 +178,9 @@ bool MessageReply::fill(io::TextReader& in) {
     if (end) {
       if (unwrap_) unwrap_->finish(paragraphs_);
     } else {
-      std::string_view text = io::readTextLine(in, scratch_);
-      bool bad = in.lineHadBadBytes || (utf8_ && !in.validUtf8 && !text::isValidUtf8(text));
+      io::TextLine read = io::readTextLine(in, scratch_);
+      std::string_view text = read.text;
+      bool bad = io::hadBadBytes(in, read, utf8_);
       ++physical_;
       if (!unwrap_) {
         offer(Owned{std::string(text), physical_, bad});

@@ -92,6 +92,9 @@ struct Preprocessor::State {
   MarkCount allMarks;
   std::string refsInForce;  // the quote string the reply text's lines will get
   HeldLines held;
+  // Characters written as the geta mark and not reported yet: a line that
+  // sets the quote string or the depth reports with the next mail line.
+  std::vector<std::string> unencodable;
   std::int64_t lineNumber = 0;  // of the last line read
   std::string scratch;
   // The depth of the last "@~" line, if it still holds.
@@ -151,8 +154,9 @@ struct Preprocessor::State {
       line.number = lineNumber = body.number;
       return line;
     }
-    line.text = io::readTextLine(in, scratch);
-    line.badBytes = in.lineHadBadBytes || (utf8 && !in.validUtf8 && !text::isValidUtf8(line.text));
+    io::TextLine read = io::readTextLine(in, scratch);
+    line.text = read.text;
+    line.badBytes = io::hadBadBytes(in, read, utf8);
     line.number = ++lineNumber;
     return line;
   }
@@ -199,7 +203,7 @@ struct Preprocessor::State {
   void setRefs(const std::string& refs, std::int64_t origin) {
     if (refs == refsInForce || refs.empty() || refs.find_first_of("'(),") != std::string::npos) return;
     io::writeText(out, "@setv(refs,'" + refs + "')");
-    io::writeLineEnd(out);
+    endLine();
     trace(origin);
     refsInForce = refs;
   }
@@ -218,7 +222,7 @@ struct Preprocessor::State {
       char level[32] = "@~";
       char* end = std::to_chars(level + 2, level + sizeof level, depth + added).ptr;
       io::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
-      io::writeLineEnd(out);
+      endLine();
       previous = depth;
       havePrevious = true;
       trace(origin);
@@ -232,16 +236,16 @@ struct Preprocessor::State {
       // end makes it text, and filling removes the blank again.
       io::writeText(out, rest.substr(0, end));
       io::writeText(out, " ");
-      io::writeLineEnd(out);
-      if (!out.unencodable.empty()) reportUnencodable(origin);
+      endLine();
+      if (!unencodable.empty()) reportUnencodable(origin);
       return;
     }
     if (withCrLf) {
       io::writeBytes(out, rest);  // the bulk path: nothing to convert, CR LF as it stands
     } else {
       io::writeText(out, rest);
-      io::writeLineEnd(out);
-      if (!out.unencodable.empty()) reportUnencodable(origin);
+      endLine();
+      if (!unencodable.empty()) reportUnencodable(origin);
     }
   }
 
@@ -259,9 +263,15 @@ struct Preprocessor::State {
   // What the reply text cannot hold went out as the geta mark: said for
   // each character, as bad bytes are.
   void reportUnencodable(std::int64_t at) {
-    for (const std::string& c : out.unencodable)
+    for (const std::string& c : unencodable)
       report(at, io::localized(io::kUnencodable) + io::characterName(c));
-    out.unencodable.clear();
+    unencodable.clear();
+  }
+
+  // Ends the line being written; what it could not hold waits to be reported.
+  void endLine() {
+    io::LineWritten written = io::writeLineEnd(out);
+    unencodable.insert(unencodable.end(), written.unencodable.begin(), written.unencodable.end());
   }
 
   // Bad bytes are kept as they are; said once for the line.
@@ -269,14 +279,14 @@ struct Preprocessor::State {
 
   // The line before the quoted body of a message, from its sender and date.
   void writeAttribution() {
-    std::vector<std::string> unencodable;
-    std::string line = message->attribution(io::engineFor(encoding), unencodable);
+    std::vector<std::string> named;
+    std::string line = message->attribution(io::engineFor(encoding), named);
     if (line.empty()) return;
     io::writeText(out, line);
     if (line[0] == '@' && !text::isBlank(line.back())) io::writeText(out, " ");  // text, as every mail line
-    io::writeLineEnd(out);
-    out.unencodable.insert(out.unencodable.end(), unencodable.begin(), unencodable.end());
-    if (!out.unencodable.empty()) reportUnencodable(0);
+    endLine();
+    unencodable.insert(unencodable.end(), named.begin(), named.end());
+    if (!unencodable.empty()) reportUnencodable(0);
   }
 
   void flushParagraph() {
@@ -334,7 +344,7 @@ struct Preprocessor::State {
         writeReplyLine(q.depth, q.text, false, line.number);
       }
     }
-    if (out.memory != nullptr) io::flushText(out);
+    if (out.inMemory()) io::flushText(out);
     return more;
   }
 };
@@ -372,7 +382,7 @@ bool Preprocessor::open() {
   if (s.reflow != nullptr) {
     s.added = 0;
     s.run.output = io::engineFor(s.encoding);  // post-processing writes the input's encoding
-    s.out = io::memoryWriter(*s.reflow->memory);
+    s.out = io::TextWriter(*s.reflow->memory);
   } else if (!io::openRunOutput(s.session, s.out, s.files)) {
     return false;
   }
@@ -381,15 +391,15 @@ bool Preprocessor::open() {
   // The reply text is judged again when it is read: a mark the mail began
   // with keeps it UTF-8 (without it, 7-bit text with escapes would read as
   // ISO-2022-JP).
-  if (s.in.hadBom && s.reflow == nullptr) io::writeBytes(s.out, io::kUtf8Bom);
+  if (s.in.hadBom() && s.reflow == nullptr) io::writeBytes(s.out, io::kUtf8Bom);
   if (s.joining || s.loose || s.reflow != nullptr) s.measure();
   s.refsInForce = s.run.format.refs;
   // The reply quotes as the mail did: with a blank after each mark when
   // most of its quoted lines had one.
   if (s.loose && s.reflow == nullptr && s.allMarks.lines > 0) s.setRefs(s.refsFor(s.allMarks), 0);
   if (s.message) s.writeAttribution();
-  s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.decoder && !s.out.encoder &&
-           s.out.lineEnd == "\r\n";
+  s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.converts() && !s.out.converts() &&
+           s.out.lineEnd() == "\r\n";
   return true;
 }
 

@@ -69,18 +69,20 @@ UBreakIterator* breaker() {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view s) {
+std::size_t firstInvalidUtf8(std::string_view s) {
   for (std::size_t at = 0; at < s.size();) {
     if (static_cast<unsigned char>(s[at]) < 0x80) {
       ++at;
       continue;
     }
     CodePoint cp = decodeUtf8(s, at);
-    if (!cp.valid) return false;
+    if (!cp.valid) return at;
     at += cp.length;
   }
-  return true;
+  return std::string_view::npos;
 }
+
+bool isValidUtf8(std::string_view s) { return firstInvalidUtf8(s) == std::string_view::npos; }
 
 namespace {
 

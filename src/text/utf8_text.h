@@ -80,6 +80,9 @@ inline bool breaksPlainly(char32_t cp) { return (codePointInfo(cp) & codepoint::
 inline bool isLetterCodePoint(char32_t cp) { return (codePointInfo(cp) & codepoint::kLetter) != 0; }
 
 bool isValidUtf8(std::string_view s);
+// Where the first bytes of `s` that begin no valid sequence stand; npos
+// when there are none.
+std::size_t firstInvalidUtf8(std::string_view s);
 
 // The end of the grapheme cluster that begins at byte `at` of `s`. A byte
 // that begins no valid sequence is a cluster of its own.

@@ -38,8 +38,9 @@ TEST(KinsokuPresets, TheSampleFilesHoldThePresetsLists) {
   RunText expected = runTextFor(preset, io::TextEncoding::Utf8, "\n");
   for (const char* name : {"jlreq.dat", "jlreq.ini"}) {
     ws.write(name, example(name));
-    LoadedSettings loaded = std::string(name).ends_with(".dat") ? loadFormatFile(session, ConfigName(name))
-                                                                : loadIniFile(session, ConfigName(name));
+    LoadedSettings loaded = std::string(name).ends_with(".dat")
+                                ? loadFormatFile(session, platform::FileName(name))
+                                : loadIniFile(session, platform::FileName(name));
     ASSERT_TRUE(loaded.found) << name;
     RunText run = runTextFor(loaded.settings, io::TextEncoding::Utf8, "\n");
     EXPECT_EQ(sortedCharacters(run.format.rs), sortedCharacters(expected.format.rs)) << name;

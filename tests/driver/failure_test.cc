@@ -344,9 +344,9 @@ TEST(Failures, ClosedPipeEndsWithEpipe) {
 
 TEST(Failures, RemovingAMissingFileIsSuccess) {
   Workspace ws;
-  EXPECT_NO_THROW(io::removeFile(ws.path("missing.err"), "MISSING.ERR"));
+  EXPECT_NO_THROW(io::removeFile({"MISSING.ERR", ws.path("missing.err")}));
   ws.write("one.err", "x");
-  io::removeFile(ws.path("one.err"), "ONE.ERR");
+  io::removeFile({"ONE.ERR", ws.path("one.err")});
   EXPECT_FALSE(ws.exists("one.err"));
 }
 

@@ -13,10 +13,9 @@ namespace {
 std::vector<std::string> readAll(const std::string& bytes, bool bulk = false) {
   testing::Workspace ws;
   ws.write("f", bytes);
-  TextReader f;
-  auto opened = platform::openHostRead(ws.path("f"), "F");
+  auto opened = platform::openHostRead({"F", ws.path("f")});
   EXPECT_TRUE(opened.has_value());
-  f.file = std::move(*opened);
+  TextReader f(std::move(*opened));
   std::vector<std::string> lines;
   std::string scratch;
   while (!atEnd(f)) {
@@ -100,14 +99,13 @@ std::ostream& operator<<(std::ostream& os, const Decoded& d) {
 std::vector<Decoded> readIso2022Jp(const std::string& bytes, TextEncoding engine) {
   testing::Workspace ws;
   ws.write("f", bytes);
-  TextReader f;
-  f.file = std::move(*platform::openHostRead(ws.path("f"), "F"));
+  TextReader f(std::move(*platform::openHostRead({"F", ws.path("f")})));
   settleEncoding(f, TextEncoding::Iso2022Jp, engine);
   std::vector<Decoded> lines;
   std::string scratch;
   while (!atEnd(f)) {
-    std::string_view line = readTextLine(f, scratch);
-    lines.push_back({std::string(line), f.lineHadBadBytes});
+    TextLine line = readTextLine(f, scratch);
+    lines.push_back({std::string(line.text), line.badBytes});
   }
   closeFile(f);
   return lines;

@@ -26,7 +26,7 @@ class Replacement : public ::testing::TestWithParam<bool> {
 TEST_P(Replacement, TakesTheNameOnlyWhenPublished) {
   Workspace ws;
   ws.write("reply.txt", "earlier");
-  auto f = createReplacement(ws.path("reply.txt"), "REPLY.TXT");
+  auto f = createReplacement({"REPLY.TXT", ws.path("reply.txt")});
   ASSERT_TRUE(f.has_value());
   writeAll(*f, "new mail");
   EXPECT_EQ(ws.read("reply.txt"), "earlier");
@@ -41,12 +41,12 @@ TEST_P(Replacement, AnAbandonedOneLeavesNothing) {
   Workspace ws;
   ws.write("reply.txt", "earlier");
   {
-    auto f = createReplacement(ws.path("reply.txt"), "REPLY.TXT");
+    auto f = createReplacement({"REPLY.TXT", ws.path("reply.txt")});
     ASSERT_TRUE(f.has_value());
     writeAll(*f, "half");
   }
   {
-    auto f = createReplacement(ws.path("other.txt"), "OTHER.TXT");
+    auto f = createReplacement({"OTHER.TXT", ws.path("other.txt")});
     ASSERT_TRUE(f.has_value());
     sealReplacement(*f);  // sealed, never published
   }
@@ -62,7 +62,7 @@ TEST_P(Replacement, SymlinksAreReplacedNeverFollowed) {
   ASSERT_EQ(::symlink("../outside/v1", ws.path("mail/reply.txt").c_str()), 0);
   ASSERT_EQ(::symlink("../outside/none", ws.path("mail/mail.out").c_str()), 0);  // dangling
   for (const char* name : {"mail/reply.txt", "mail/mail.out"}) {
-    auto f = createReplacement(ws.path(name), "X");
+    auto f = createReplacement({"X", ws.path(name)});
     ASSERT_TRUE(f.has_value()) << name;
     writeAll(*f, "new");
     sealReplacement(*f);
@@ -82,7 +82,7 @@ TEST_P(Replacement, KeepsThePermissionsOfTheFileItReplaces) {
   ASSERT_EQ(::chmod(ws.path("private.txt").c_str(), 0600), 0);
   mode_t mask = ::umask(022);
   for (const char* name : {"private.txt", "new.txt"}) {
-    auto f = createReplacement(ws.path(name), "X");
+    auto f = createReplacement({"X", ws.path(name)});
     ASSERT_TRUE(f.has_value());
     sealReplacement(*f);
     publishReplacement(*f);
@@ -98,9 +98,9 @@ TEST_P(Replacement, KeepsThePermissionsOfTheFileItReplaces) {
 TEST_P(Replacement, NamesThatCannotTakeAFile) {
   Workspace ws;
   ws.makeDir("reply.err");
-  EXPECT_FALSE(createReplacement(ws.path("reply.err"), "X").has_value());
-  EXPECT_FALSE(createReplacement(ws.path("missing/reply.txt"), "X").has_value());
-  EXPECT_FALSE(createReplacement(ws.path(std::string(300, 'n')), "X").has_value());
+  EXPECT_FALSE(createReplacement({"X", ws.path("reply.err")}).has_value());
+  EXPECT_FALSE(createReplacement({"X", ws.path("missing/reply.txt")}).has_value());
+  EXPECT_FALSE(createReplacement({"X", ws.path(std::string(300, 'n'))}).has_value());
   EXPECT_EQ(ws.list(), std::vector<std::string>{"reply.err"});
 }
 

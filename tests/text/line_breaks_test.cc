@@ -223,7 +223,7 @@ TEST(LineBreakFinder, EveryPairOfClassesAsIcuSays) {
     if (those.size() < 2 || (those.size() < 4 && rng() % 64 == 0) ||
         u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_QUOTATION) {
       those.push_back(c);
-    } else if (rng() % 64 == 0) {
+    } else if (rng() % 64 == 0 && those.size() == 4) {
       those[2 + rng() % 2] = c;
     }
   }
