@@ -1,6 +1,7 @@
 #include "io/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,14 +150,21 @@ void printOutOfMemory(const platform::Console& console) noexcept {
 
 std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
                        std::int64_t outputLine, bool utf8) {
-  std::string line(name);
+  // A report per line is common (a text of long words): made in one string.
+  char input[24], output[24];
+  char* inputEnd = std::to_chars(input, input + sizeof input, inputLine).ptr;
+  auto inputSize = static_cast<std::size_t>(inputEnd - input);
+  std::string line;
+  line.reserve(name.size() + message.size() + 48);
+  line.append(name);
   line += ' ';
-  line += text::padLeft(text::formatNumber(inputLine), 5);
+  if (inputSize < 5) line.append(5 - inputSize, ' ');
+  line.append(input, inputSize);
   line += " : ";
   line += message;
   if (outputLine >= 0) {
     line += " output = ";
-    line += text::trim(text::formatNumber(outputLine));
+    line.append(output, std::to_chars(output, output + sizeof output, outputLine).ptr);
   }
   cap(line, kMessageCapacity, utf8);
   return line;

@@ -50,8 +50,11 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
     io::printUtf8Message(session_.console, text);
   } else if (io::messagesInUtf8(session_.console)) {
     // Made in UTF-8 from its parts, not converted line by line.
-    io::printUtf8Message(session_.console,
-                         io::reportLine(io::messageInUtf8(name_), line_, utf8, outputLine, true));
+    if (!nameInUtf8Known_) {
+      nameInUtf8_ = io::messageInUtf8(name_);
+      nameInUtf8Known_ = true;
+    }
+    io::printUtf8Message(session_.console, io::reportLine(nameInUtf8_, line_, utf8, outputLine, true));
   } else {
     io::printMessage(session_.console, text);
   }
@@ -63,12 +66,14 @@ Reporter::Scope::Scope(Reporter& reporter, std::string_view name)
       savedLine_(reporter.line_),
       savedMain_(reporter.main_) {
   reporter.name_.assign(name);
+  reporter.nameInUtf8Known_ = false;
   reporter.line_ = 0;
   reporter.main_ = false;
 }
 
 Reporter::Scope::~Scope() {
   reporter_.name_ = std::move(savedName_);
+  reporter_.nameInUtf8Known_ = false;
   reporter_.line_ = savedLine_;
   reporter_.main_ = savedMain_;
 }

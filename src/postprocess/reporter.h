@@ -65,6 +65,10 @@ class Reporter {
   bool utf8_;
   io::TextWriter* errorLog_;
   std::string name_;
+  // name_ in UTF-8, for a Shift-JIS run whose messages are shown in UTF-8
+  // (worked out at its first report).
+  std::string nameInUtf8_;
+  bool nameInUtf8Known_ = false;
   std::int64_t line_ = 0;
   bool main_ = true;  // reading the main file, whose lines a reflow maps to its input's
 };

@@ -1,5 +1,7 @@
 #include "text/strings.h"
 
+#include <charconv>
+
 namespace quillo::text {
 
 std::string_view trimLeft(std::string_view s) {
@@ -39,13 +41,11 @@ ParsedNumber parseNumber(std::string_view s) {
 }
 
 std::string formatNumber(std::int64_t n) {
-  std::string digits;
+  char text[24];
+  text[0] = n < 0 ? '-' : ' ';
   std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  do {
-    digits.insert(digits.begin(), "0123456789"[magnitude % 10]);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  return (n < 0 ? "-" : " ") + digits;
+  char* end = std::to_chars(text + 1, text + sizeof text, magnitude).ptr;
+  return std::string(text, end);
 }
 
 std::string padLeft(std::string_view s, std::int64_t width) {

@@ -16,8 +16,6 @@ using namespace codepoint;
 
 }  // namespace
 
-std::uint8_t codepoint::cache[0x10000];
-
 std::uint8_t codepoint::compute(char32_t cp) {
   auto c = static_cast<UChar32>(cp);
   int category = u_charType(c);

@@ -57,15 +57,21 @@ inline CodePoint decodeUtf8(std::string_view s, std::size_t at) {
 namespace codepoint {
 inline constexpr std::uint8_t kWideMask = 0x03, kNarrowShift = 2, kPlain = 0x10, kLetter = 0x20,
                               kEmoji = 0x40, kKnown = 0x80;
-extern std::uint8_t cache[0x10000];
 std::uint8_t compute(char32_t cp);
 std::uint8_t outsideBmp(char32_t cp);  // compute, remembered for the last few
+// compute's answers below U+10000, 0 until asked. What a code point is
+// never changes (Unicode's data, not a run's settings), so one memo serves
+// every run; what depends on a run's lists is in the tables the run owns.
+inline std::uint8_t& memo(char32_t cp) {
+  static std::uint8_t known[0x10000];
+  return known[cp];
+}
 }  // namespace codepoint
 
 inline std::uint8_t codePointInfo(char32_t cp) {
   if (cp >= 0x10000) return codepoint::outsideBmp(cp);
-  std::uint8_t info = codepoint::cache[cp];
-  return info != 0 ? info : (codepoint::cache[cp] = codepoint::compute(cp));
+  std::uint8_t& info = codepoint::memo(cp);
+  return info != 0 ? info : (info = codepoint::compute(cp));
 }
 
 // Columns of one code point standing alone.
