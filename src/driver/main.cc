@@ -3,6 +3,7 @@
 #include <new>
 
 #include "driver/program.h"
+#include "platform/console.h"
 #include "platform/host_env.h"
 #include "platform/interrupt_cleanup.h"
 
@@ -11,11 +12,14 @@ int main(int argc, char** argv) {
   // A closed output pipe must be a write failure (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   quillo::platform::installInterruptCleanup();
+  int status;
   try {
     quillo::driver::Program program = quillo::driver::programForThisProcess(argc, argv);
-    return quillo::driver::runProgram(program);
+    status = quillo::driver::runProgram(program);
   } catch (const std::bad_alloc&) {
     // Before the console was set up: nothing to report on.
-    return quillo::driver::exitStatus(quillo::driver::ExitCode::Memory);
+    status = quillo::driver::exitStatus(quillo::driver::ExitCode::Memory);
   }
+  quillo::platform::flushErrors();
+  return status;
 }

@@ -8,6 +8,7 @@
 #include "driver/command_line.h"
 #include "driver/reflow.h"
 #include "io/messages.h"
+#include "platform/console.h"
 #include "platform/encoding.h"
 #include "platform/host_env.h"
 #include "platform/io_failure.h"
@@ -109,6 +110,10 @@ ExitCode run(Program& program) {
 
 }  // namespace
 
-int runProgram(Program& program) { return exitStatus(run(program)); }
+int runProgram(Program& program) {
+  int status = exitStatus(run(program));
+  platform::flushErrors();  // every message of the run is out when it ends
+  return status;
+}
 
 }  // namespace quillo::driver

@@ -34,8 +34,19 @@ inline std::string_view messageEnd(const Console& console) {
 // (language.h).
 Console processConsole();
 
-// One write of `bytes` to standard error; its outcome is not looked at.
+// Writes `bytes` (whole messages) to standard error; the outcome is not
+// looked at. Messages are held and written together, so that a run that
+// reports on every line does not pay a write for each: before the next
+// would not fit, before anything is read or written elsewhere (a filter's
+// reports come before the text they are about), at an interrupt, and when
+// the run ends. No allocation: this also reports running out of memory.
 void writeError(const Console& console, std::string_view bytes);
+
+// Writes the messages held; what main does before it returns.
+void flushErrors() noexcept;
+
+// The same from a signal handler: the held messages written as they are.
+void writeHeldErrorsFromSignal() noexcept;
 
 // Writes to standard output; a failure raises IoFailure.
 void writeOutput(const Console& console, std::string_view bytes);

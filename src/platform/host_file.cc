@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/io_failure.h"
@@ -96,6 +97,7 @@ std::optional<HostFile> openStandardStream(int fd, const std::string& dosName) {
 }
 
 std::size_t readHost(HostFile& file, char* buffer, std::size_t n) {
+  flushErrors();  // a filter reading a pipe shows what it found so far
   for (;;) {
     if (injectFault(FaultOp::Read)) throw IoFailure{"read", file.dosName, errno};
     ssize_t got = ::read(file.fd, buffer, n);
@@ -142,6 +144,7 @@ bool scanMapped(HostFile& file, long long offset, bool (*take)(void*, std::strin
 }
 
 void writeDescriptor(int fd, const char* data, std::size_t n, std::string_view dosName) {
+  flushErrors();  // the reports on a text come before it
   while (n > 0) {
     if (injectFault(FaultOp::Write)) throw IoFailure{"write", std::string(dosName), errno};
     ssize_t put = ::write(fd, data, n);

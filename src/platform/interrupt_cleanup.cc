@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/console.h"
+
 namespace quillo::platform {
 namespace {
 
@@ -17,6 +19,7 @@ volatile std::sig_atomic_t slotUsed[kSlots];
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void onInterrupt(int signal) {
+  writeHeldErrorsFromSignal();
   for (int i = 0; i < kSlots; ++i) {
     if (slotUsed[i]) ::unlink(slotPath[i]);
   }
