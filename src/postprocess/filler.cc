@@ -307,7 +307,10 @@ class OpportunityFiller {
     std::string_view stop;
     std::size_t stopColumns = kUnmeasured;
     bool endForbidden = false;
+    // Blanks just before `position` follow a word that may not end a line.
+    bool blanksAfterForbidden = false;
     std::size_t held = 0, heldSize = 0, heldColumns = 0;
+    bool heldAfterForbidden = false;  // and blanks before them follow such a word
     bool expanded = false;  // a TAB or full-width space placed: the line's bytes are not the input's
     text::UrlSpan url;      // the next URL kept whole
   };
@@ -354,10 +357,15 @@ class OpportunityFiller {
       if (room > 0) {
         PlainRun run = plainRun(text, r.position, static_cast<std::size_t>(room), tables_);
         if (run.end != r.position) {
-          line_.append(input_.substr(r.position, run.end - r.position));
+          std::string_view placed = input_.substr(r.position, run.end - r.position);
+          line_.append(placed);
           lineColumns_ += run.columns;
           r.position = run.end;
-          r.endForbidden = false;  // a plain run holds no line-end forbidden token
+          // A plain run holds no line-end forbidden token: blanks alone keep what was before them.
+          bool blanksOnly = placed.find_first_not_of(' ') == std::string_view::npos;
+          if (!blanksOnly) r.blanksAfterForbidden = false;
+          if (r.endForbidden && blanksOnly) r.blanksAfterForbidden = true;
+          r.endForbidden = false;
         }
         if (run.stop != 0) {
           r.stop = input_.substr(r.position, run.stop);
@@ -367,7 +375,7 @@ class OpportunityFiller {
         if (r.position >= input_.size() || r.position >= r.url.start) continue;
       }
       std::size_t next = r.position;
-      std::string_view token = nextToken(text, next, model_).text;
+      std::string_view token = readToken(text, next).text;
       // A Shift-JIS token other than a blank is as many columns as bytes.
       std::size_t columns = model_.isUtf8() || isBlankText(token) ? kUnmeasured : token.size();
       if (!placeFast(r, token, next, columns)) return r;
@@ -395,6 +403,12 @@ class OpportunityFiller {
       r.held = r.position;
       r.heldSize = size;
       r.heldColumns = before;
+      r.heldAfterForbidden = r.blanksAfterForbidden;
+    }
+    if (isBlankText(token)) {
+      r.blanksAfterForbidden = r.blanksAfterForbidden || r.endForbidden;
+    } else {
+      r.blanksAfterForbidden = false;
     }
     r.endForbidden = text::contains(tables_.lineEndForbidden, token);
     r.position = end;
@@ -404,9 +418,12 @@ class OpportunityFiller {
   // Where the next line begins after the stop of `r` (not token 0), the
   // line cut or hung as it goes out; kSlow when only the slow way knows.
   std::size_t fastResume(Reach& r, std::size_t from) {
+    if (r.blanksAfterForbidden) return kSlow;
     bool heads = text::contains(tables_.lineHeadForbidden, r.stop);
     if (r.endForbidden) {
-      return r.held == from || isBlankText(r.stop) || heads ? kSlow : resumeBeforeHeld(r, from);
+      return r.held == from || r.heldAfterForbidden || isBlankText(r.stop) || heads
+                 ? kSlow
+                 : resumeBeforeHeld(r, from);
     }
     if (heads) return resumeAfterHanging(r);
     if (text::trimRight(std::string_view(line_)).size() <= bare_) return kSlow;
@@ -428,7 +445,7 @@ class OpportunityFiller {
     line_.resize(r.heldSize);
     lineColumns_ = r.heldColumns;
     std::size_t next = r.held;
-    std::string_view first = nextToken(input_.substr(0, r.url.start), next, model_).text;
+    std::string_view first = readToken(input_.substr(0, r.url.start), next).text;
     if (isBlankText(first) || text::contains(tables_.lineHeadForbidden, first) ||
         text::trimRight(std::string_view(line_)).size() <= bare_ || !breaks_.breaksBefore(r.held, from))
       return kSlow;
@@ -440,14 +457,16 @@ class OpportunityFiller {
   std::size_t resumeAfterHanging(const Reach& r) {
     lineColumns_ += appendExpanded(line_, r.stop, lineColumns_, tabs_, model_, r.stopColumns);
     std::size_t last = r.position, resume = r.position + r.stop.size();
+    std::string_view word = isBlankText(r.stop) ? std::string_view() : r.stop;  // the last hung, blanks aside
     std::string_view text = input_.substr(0, r.url.start);
     for (std::size_t next = resume; resume < input_.size() && resume < r.url.start; resume = next) {
-      std::string_view token = nextToken(text, next, model_).text;
+      std::string_view token = readToken(text, next).text;
       if (!text::contains(tables_.lineHeadForbidden, token)) break;
       lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      if (!isBlankText(token)) word = token;
       last = resume;
     }
-    return resume >= input_.size() || mayBeginAt(resume, last, r.url.start) ? resume : kSlow;
+    return resume >= input_.size() || mayBeginAt(resume, last, word, r.url.start) ? resume : kSlow;
   }
 
   // The line ends where the blanks begin, and the next begins after them when it may.
@@ -455,10 +474,10 @@ class OpportunityFiller {
     std::size_t last = r.position, resume = r.position + r.stop.size();
     std::string_view text = input_.substr(0, r.url.start);
     for (std::size_t next = resume; resume < input_.size() && resume < r.url.start; resume = next) {
-      if (!isBlankText(nextToken(text, next, model_).text)) break;
+      if (!isBlankText(readToken(text, next).text)) break;
       last = resume;
     }
-    return resume >= input_.size() || mayBeginAt(resume, last, r.url.start) ? resume : kSlow;
+    return resume >= input_.size() || mayBeginAt(resume, last, {}, r.url.start) ? resume : kSlow;
   }
 
   // Reads the tokens up to `position` (a token's start past token 0's) and
@@ -474,14 +493,15 @@ class OpportunityFiller {
   }
 
   // Whether a line may begin at `position` (a token's start past token
-  // 0's, which is not line-head forbidden) after the token at `before`; a
-  // URL starts at `urlStart`.
-  bool mayBeginAt(std::size_t position, std::size_t before, std::size_t urlStart) {
+  // 0's, which is not line-head forbidden) after the token at `before`,
+  // the last word before it being `word` (none: one that may end a line);
+  // a URL starts at `urlStart`.
+  bool mayBeginAt(std::size_t position, std::size_t before, std::string_view word, std::size_t urlStart) {
     if (position != urlStart) {
       std::size_t next = position;
-      if (isBlankText(nextToken(input_.substr(0, urlStart), next, model_).text)) return false;
+      if (isBlankText(readToken(input_.substr(0, urlStart), next).text)) return false;
     }
-    return !text::contains(tables_.lineEndForbidden, input_.substr(before, position - before)) &&
+    return (word.empty() || !text::contains(tables_.lineEndForbidden, word)) &&
            breaks_.breaksBefore(position, before);
   }
 
@@ -503,7 +523,7 @@ class OpportunityFiller {
   // end of the input or a token that may begin a line: that token (or the
   // end). Else 0.
   std::size_t afterBlanks(std::size_t t) {
-    if (t == 0 || !isBlankText(token(t)) || inList(tables_.lineEndForbidden, t - 1) ||
+    if (t == 0 || !isBlankText(token(t)) || !mayEndAfter(t - 1) ||
         text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() <= bare_)
       return 0;
     std::size_t next = t + 1;
@@ -533,6 +553,11 @@ class OpportunityFiller {
     urls_.erase(urls_.begin(), urls_.begin() + static_cast<std::ptrdiff_t>(gone));
   }
 
+  // The token at `position` of `text`, "@" a character like any other.
+  Token readToken(std::string_view text, std::size_t& position) const {
+    return nextToken(text, position, model_, AtSign::IsCharacter);
+  }
+
   // Whether token t exists, reading tokens up to it; a URL (with whole URLs) is one.
   bool has(std::size_t t) {
     while (starts_.size() <= t + 1) {
@@ -542,7 +567,7 @@ class OpportunityFiller {
       if (position == url.start) {
         position = url.end;
       } else {
-        nextToken(input_.substr(0, url.start), position, model_);
+        readToken(input_.substr(0, url.start), position);
       }
       starts_.push_back(position);
     }
@@ -578,8 +603,15 @@ class OpportunityFiller {
   // Whether a line may begin with token t (t > 0, has(t)): UAX #14 has an
   // opportunity there and the kinsoku lists and blanks do not forbid it.
   bool mayBegin(std::size_t t) {
-    return !isBlankText(token(t)) && !inList(tables_.lineHeadForbidden, t) &&
-           !inList(tables_.lineEndForbidden, t - 1) && breaks_.breaksBefore(starts_[t], starts_[t - 1]);
+    return !isBlankText(token(t)) && !inList(tables_.lineHeadForbidden, t) && mayEndAfter(t - 1) &&
+           breaks_.breaksBefore(starts_[t], starts_[t - 1]);
+  }
+
+  // Whether a line may end after token t: after the last word before it
+  // when it is a blank, since the blanks at a break go.
+  bool mayEndAfter(std::size_t t) const {
+    while (t > 0 && isBlankText(token(t))) --t;
+    return !inList(tables_.lineEndForbidden, t);
   }
 
   void place(std::size_t t) { lineColumns_ += appendExpanded(line_, token(t), lineColumns_, tabs_, model_); }

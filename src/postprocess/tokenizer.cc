@@ -24,7 +24,7 @@ std::size_t groupEnd(std::string_view line, std::size_t open) {
 
 }  // namespace
 
-Token nextToken(std::string_view line, std::size_t& position) {
+Token nextToken(std::string_view line, std::size_t& position, AtSign atSign) {
   const std::size_t n = line.size();
   std::size_t start = position;
   if (start >= n) return Token{line.substr(n), true};
@@ -35,7 +35,7 @@ Token nextToken(std::string_view line, std::size_t& position) {
     if (end < n) ++end;  // a lead byte at the end of the line stands alone
   } else if (isWordStart(c)) {
     while (end < n && isWordByte(at(end))) ++end;
-  } else if (c == '@') {
+  } else if (c == '@' && atSign == AtSign::BeginsWord) {
     while (end < n && at(end) != ' ' && at(end) != '(' && !text::isLeadByte(at(end))) ++end;
     if (end < n && line[end] == '(') end = groupEnd(line, end);
   }
@@ -119,13 +119,13 @@ inline std::size_t wordEnd(std::string_view line, std::size_t end) {
 
 }  // namespace
 
-Token nextTokenUtf8(std::string_view line, std::size_t& position) {
+Token nextTokenUtf8(std::string_view line, std::size_t& position, AtSign atSign) {
   const std::size_t n = line.size();
   std::size_t start = position;
   if (start >= n) return Token{line.substr(n), true};
   auto c = static_cast<unsigned char>(line[start]);
   std::size_t end;
-  if (c == '@') {
+  if (c == '@' && atSign == AtSign::BeginsWord) {
     end = atWordEnd(line, start);
   } else if (std::size_t first = c < 0x80 ? (isWordStart(c) ? start + 1 : start) : charEnd(line, start);
              first != start && (c < 0x80 || isLetterAt(line, start))) {

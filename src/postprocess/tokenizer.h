@@ -24,17 +24,23 @@ struct Token {
   bool endOfLine = false;  // the end of the line: no more tokens
 };
 
+// How "@" is read: as the start of an "@" word (the file modes' tokens),
+// or as a character like any other (filling at UAX #14's opportunities,
+// where "ab@c/def" may break after its "/").
+enum class AtSign { BeginsWord, IsCharacter };
+
 // The token at `position` (0 for the first byte) of `line`; advances the
 // position past it. At the end of the line it gives endOfLine and stays.
-Token nextToken(std::string_view line, std::size_t& position);
+Token nextToken(std::string_view line, std::size_t& position, AtSign at = AtSign::BeginsWord);
 
 // The same for either character model. In UTF-8 a character is a grapheme
 // cluster (half-width katakana one code point each, as in Shift-JIS), an
 // "@" word stops at any non-ASCII character, and a word takes in the Latin
 // letters outside ASCII (café).
-Token nextTokenUtf8(std::string_view line, std::size_t& position);
-inline Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model) {
-  return model.isUtf8() ? nextTokenUtf8(line, position) : nextToken(line, position);
+Token nextTokenUtf8(std::string_view line, std::size_t& position, AtSign at = AtSign::BeginsWord);
+inline Token nextToken(std::string_view line, std::size_t& position, const text::CharModel& model,
+                       AtSign at = AtSign::BeginsWord) {
+  return model.isUtf8() ? nextTokenUtf8(line, position, at) : nextToken(line, position, at);
 }
 
 }  // namespace quillo::postprocess

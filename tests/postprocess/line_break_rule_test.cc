@@ -69,6 +69,13 @@ TEST(LineBreakRule, Examples) {
       // Blanks that do not fit end the line: the word before them is not cut.
       {"戻る。/etc/passwd\t ユーザ", 17, false, {"戻る。/etc/passwd", "ユーザ"}},
       {"ログ /var/log/wtmp\tです", 18, false, {"ログ /var/log/wtmp", "です"}},
+      // A line-end forbidden mark never ends a line for the blanks after it.
+      {"あいう( /usr/bin", 8, false, {"あいう", "( /usr/", "bin"}},
+      {"あいう「 /usr", 8, false, {"あいう", "「 /usr"}},
+      {"ab‘ cd", 4, false, {"ab‘ cd"}},
+      {"ab« cd", 4, false, {"ab« cd"}},
+      // "@" is a character like any other: the word breaks after its "/".
+      {"あ ab@c/def/ghi/jkl い", 10, false, {"あ ab@c/", "def/ghi/", "jkl い"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fill(c.line, c.rp, true, c.wholeUrls), c.out) << c.line;
 }
