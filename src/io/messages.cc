@@ -172,14 +172,22 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
 
 void printFilterReport(const platform::Console& console, std::string_view file, std::int64_t inputLine,
                        std::string_view message, std::int64_t outputLine) {
-  std::string line(file);
+  // A filter may report on every line: the line is made in one buffer kept
+  // from report to report.
+  static std::string line;
+  char digits[24];
+  line.assign(file);
   line += ':';
-  line += std::to_string(inputLine);
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, inputLine).ptr);
   line += ": warning: ";
-  line += platform::utf8Messages(console) ? std::string(message) : inShiftJis(message);
+  if (platform::utf8Messages(console)) {
+    line += message;
+  } else {
+    line += inShiftJis(message);
+  }
   if (outputLine >= 0) {
     line += " (output line ";
-    line += std::to_string(outputLine);
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, outputLine).ptr);
     line += ')';
   }
   line += '\n';
