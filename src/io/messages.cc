@@ -116,7 +116,8 @@ void printMessage(const platform::Console& console, std::string_view text) {
 }
 
 void printUtf8Message(const platform::Console& console, std::string_view text) {
-  std::string bytes(text);
+  static std::string bytes;  // kept from message to message: a run may report on every line
+  bytes.assign(text);
   cap(bytes, kMessageCapacity, true);
   bytes.append(platform::messageEnd(console));
   cap(bytes, kMessageCapacity, true);
@@ -150,12 +151,18 @@ void printOutOfMemory(const platform::Console& console) noexcept {
 
 std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
                        std::int64_t outputLine, bool utf8) {
+  std::string line;
+  reportLine(line, name, inputLine, message, outputLine, utf8);
+  return line;
+}
+
+void reportLine(std::string& line, std::string_view name, std::int64_t inputLine, std::string_view message,
+                std::int64_t outputLine, bool utf8) {
   // A report per line is common (a text of long words): made in one string.
   char input[24], output[24];
   char* inputEnd = std::to_chars(input, input + sizeof input, inputLine).ptr;
   auto inputSize = static_cast<std::size_t>(inputEnd - input);
-  std::string line;
-  line.reserve(name.size() + message.size() + 48);
+  line.clear();
   line.append(name);
   line += ' ';
   if (inputSize < 5) line.append(5 - inputSize, ' ');
@@ -167,7 +174,6 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
     line.append(output, std::to_chars(output, output + sizeof output, outputLine).ptr);
   }
   cap(line, kMessageCapacity, utf8);
-  return line;
 }
 
 void printFilterReport(const platform::Console& console, std::string_view file, std::int64_t inputLine,

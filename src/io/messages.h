@@ -76,6 +76,9 @@ std::string inShiftJis(std::string_view utf8);
 // kMessageCapacity bytes (whole characters, when `utf8`).
 std::string reportLine(std::string_view name, std::int64_t inputLine, std::string_view message,
                        std::int64_t outputLine, bool utf8);
+// The same, made in `line` (its buffer reused).
+void reportLine(std::string& line, std::string_view name, std::int64_t inputLine, std::string_view message,
+                std::int64_t outputLine, bool utf8);
 
 // How a report names the character that begins `bytes` (UTF-8): " U+2460",
 // or " 0xE6" for a byte that begins none.

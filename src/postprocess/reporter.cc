@@ -40,7 +40,8 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
     return;
   }
   // A UTF-8 run reports in UTF-8, on the console and in its log.
-  std::string text = io::reportLine(name_, line_, utf8_ ? utf8 : sjis, outputLine, utf8_);
+  std::string& text = scratch_;
+  io::reportLine(text, name_, line_, utf8_ ? utf8 : sjis, outputLine, utf8_);
   if (errorLog_ != nullptr) {
     io::writeText(*errorLog_, text);
     // The log is in the run's own encoding, which holds every character.
@@ -54,7 +55,8 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
       nameInUtf8_ = io::messageInUtf8(name_);
       nameInUtf8Known_ = true;
     }
-    io::printUtf8Message(session_.console, io::reportLine(nameInUtf8_, line_, utf8, outputLine, true));
+    io::reportLine(text, nameInUtf8_, line_, utf8, outputLine, true);
+    io::printUtf8Message(session_.console, text);
   } else {
     io::printMessage(session_.console, text);
   }

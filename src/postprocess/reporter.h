@@ -69,6 +69,7 @@ class Reporter {
   // (worked out at its first report).
   std::string nameInUtf8_;
   bool nameInUtf8Known_ = false;
+  std::string scratch_;  // a report's line, its buffer kept from report to report
   std::int64_t line_ = 0;
   bool main_ = true;  // reading the main file, whose lines a reflow maps to its input's
 };
