@@ -84,7 +84,10 @@ bool mayHoldUrl(std::string_view s) {
 
 UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& model) {
   const std::size_t n = line.size();
-  if (from >= n || !mayHoldUrl(line.substr(from))) return {};
+  // Asked of a text's first search only: a search that goes on after a URL
+  // costs the distance to the next, and a filter over the rest each time
+  // would make a line of many URLs quadratic.
+  if (from >= n || (from == 0 && !mayHoldUrl(line))) return {};
   bool afterWord = false;  // the byte before is a letter or digit
   for (std::size_t i = from; i < n;) {
     auto c = static_cast<unsigned char>(line[i]);
