@@ -83,11 +83,16 @@ bool fromShiftJis(std::string_view line, Utf16Line& out) {
 
 bool isBlank(UChar32 c) { return c == ' ' || c == '\t'; }
 
-// Japanese text: wide, full-width or half-width, and not an opening bracket
-// or quotation mark itself, after which nothing may break.
-bool isJapanese(UChar32 c) {
+// Wide, full-width or half-width.
+bool isEastAsian(UChar32 c) {
   auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  if (width != U_EA_WIDE && width != U_EA_FULLWIDTH && width != U_EA_HALFWIDTH) return false;
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH;
+}
+
+// Japanese text: East Asian, and not an opening bracket or quotation mark
+// itself, after which nothing may break.
+bool isJapanese(UChar32 c) {
+  if (!isEastAsian(c)) return false;
   auto lb = u_getIntPropertyValue(c, UCHAR_LINE_BREAK);
   return lb != U_LB_OPEN_PUNCTUATION && lb != U_LB_QUOTATION;
 }
@@ -98,11 +103,6 @@ bool isOpeningQuote(UChar32 c, bool pairOpen) {
   if (c != 0xAB && (c < 0x2018 || c > 0x2E20)) return false;
   return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_QUOTATION &&
          u_charType(c) == U_INITIAL_PUNCTUATION;
-}
-
-bool isEastAsian(UChar32 c) {
-  auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  return width == U_EA_WIDE || width == U_EA_FULLWIDTH || width == U_EA_HALFWIDTH;
 }
 
 enum class Verdict { Break, Join, AskIcu };

@@ -2,9 +2,7 @@
 // lists on top: examples, the words the tokenizer used to cut, and a
 // property over generated mixed text held against ICU's own iterator.
 #include <gtest/gtest.h>
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 #include <random>
 #include <set>
@@ -13,6 +11,7 @@
 #include "platform/encoding.h"
 #include "postprocess/filler.h"
 #include "support/fill_harness.h"
+#include "support/icu_breaks.h"
 #include "support/sjis.h"
 #include "text/char_table.h"
 
@@ -135,15 +134,8 @@ TEST(LineBreakRule, TechnicalWordsTheTokensCut) {
 // typesetters allow besides: before an opening quotation mark after
 // Japanese text, before a "/" after a blank.
 std::set<std::size_t> allowedBreaks(const std::string& s) {
-  UErrorCode error = U_ZERO_ERROR;
-  UBreakIterator* it = ubrk_open(UBRK_LINE, "ja@lb=strict", nullptr, 0, &error);
-  UText* text = utext_openUTF8(nullptr, s.data(), static_cast<std::int64_t>(s.size()), &error);
-  ubrk_setUText(it, text, &error);
-  std::set<std::size_t> out;
-  for (std::int32_t b = ubrk_next(it); b != UBRK_DONE; b = ubrk_next(it))
-    out.insert(static_cast<std::size_t>(b));
-  utext_close(text);
-  ubrk_close(it);
+  std::vector<std::size_t> icu = testing::icuStrictBreaks(s);
+  std::set<std::size_t> out(icu.begin(), icu.end());
   text::CharTable opening;
   text::useList(opening, config::kJlreqLineEnd, kUtf8);
   bool open = !s.empty() && s[0] == '"';  // a '"' opened a pair not yet closed

@@ -1,15 +1,14 @@
 #include "text/line_breaks.h"
 
 #include <gtest/gtest.h>
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/icu_breaks.h"
 #include "support/sjis.h"
 #include "support/unicode_test_file.h"
 #include "text/sjis.h"
@@ -71,21 +70,6 @@ TEST(LineBreaks, AgreeWithUnicodesTestFile) {
   EXPECT_EQ(deviating, 94u);
 }
 
-// ICU's own iterator for the strict Japanese tailoring, asked directly.
-std::vector<std::size_t> icuStrictBreaks(const std::string& utf8) {
-  UErrorCode error = U_ZERO_ERROR;
-  UBreakIterator* it = ubrk_open(UBRK_LINE, "ja@lb=strict", nullptr, 0, &error);
-  UText* text = utext_openUTF8(nullptr, utf8.data(), static_cast<std::int64_t>(utf8.size()), &error);
-  ubrk_setUText(it, text, &error);
-  std::vector<std::size_t> out;
-  for (std::int32_t b = ubrk_next(it); b != UBRK_DONE; b = ubrk_next(it))
-    out.push_back(static_cast<std::size_t>(b));
-  utext_close(text);
-  ubrk_close(it);
-  EXPECT_TRUE(U_SUCCESS(error));
-  return out;
-}
-
 const char* const kJapanese[] = {
     "設定は /etc/apt/sources.list にあります。",
     "URL は \"http://example.jp/a_b?c=1\" です。",
@@ -102,7 +86,7 @@ TEST(LineBreaks, StrictJapaneseIsIcusAndAlikeInShiftJis) {
   std::vector<std::uint8_t> at;
   for (const char* line : kJapanese) {
     findLineBreaks(line, kUtf8, BreakRules::JapaneseStrict, false, at);
-    EXPECT_EQ(offsetsOf(at), icuStrictBreaks(line)) << line;
+    EXPECT_EQ(offsetsOf(at), testing::icuStrictBreaks(line)) << line;
   }
   for (const char* line : kJapanese) {
     if (std::string_view(line).find("\xF0") != std::string_view::npos) continue;  // emoji: no Shift-JIS twin
