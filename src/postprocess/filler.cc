@@ -65,7 +65,9 @@ class LineFiller {
         wideWordsStay_(wholeUrls),
         line_(scratch.building),
         held_(scratch.held),
-        url_(wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{}) {
+        url_(wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{}),
+        fastPaths_(scratch.fastPaths),
+        stops_(model_.isUtf8() ? std::string_view() : input) {
     line_ = prefixes.first;
     held_.clear();
     lineColumns_ = text::columnsOf(line_, model_);
@@ -143,14 +145,20 @@ class LineFiller {
   // the line that has nothing yet, never behind an empty one.
   bool staysOnBareLine() const { return wideWordsStay_ && line_.size() == bare_ && held_.empty(); }
 
+  // The run from the position that goes on the line unchanged.
+  PlainRun placedRun(std::string_view text, std::size_t room) {
+    if (model_.isUtf8()) return plainRunUtf8(text, position_, room, tables_);
+    std::size_t end = jumpRunEnd(text, position_, room, tables_, stops_);
+    return {end, end - position_};
+  }
+
   // Places tokens, plain runs whole, until one does not fit or the input ends.
   Ending fillUntilFull() {
     Ending end;
     for (;;) {
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
-      if (held_.empty() && room > 0) {
-        PlainRun run =
-            plainRun(input_.substr(0, url_.start), position_, static_cast<std::size_t>(room), tables_);
+      if (held_.empty() && room > 0 && fastPaths_) {
+        PlainRun run = placedRun(input_.substr(0, url_.start), static_cast<std::size_t>(room));
         line_.append(input_.substr(position_, run.end - position_));
         lineColumns_ += run.columns;
         position_ = run.end;
@@ -193,6 +201,8 @@ class LineFiller {
   std::string& line_;
   std::string& held_;
   text::UrlSpan url_;  // the next URL: tokens and plain runs stop at its start
+  bool fastPaths_;
+  JumpStops stops_;
   std::size_t position_ = 0;
   // Columns of the line and of the held tokens; bytes, in Shift-JIS.
   std::size_t lineColumns_ = 0;

@@ -52,8 +52,8 @@ struct FillScratch {
   std::vector<text::UrlSpan> urls;
   std::vector<std::pair<std::size_t, std::size_t>> placed;
   text::LineBreakFinder breaks;
-  // False fills every line at the opportunities token by token, the slow
-  // way the fast one is tested against.
+  // False fills every line token by token, the slow way the fast ones
+  // (plain runs, jumps, the stop token settled at once) are tested against.
   bool fastPaths = true;
 };
 

@@ -210,4 +210,72 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
   return static_cast<std::size_t>(p - bytes);
 }
 
+JumpStops::JumpStops(std::string_view line) : line_(line), tab_(next('\t', 0)), at_(next('@', 0)) {}
+
+std::size_t JumpStops::next(char c, std::size_t position) const {
+  for (std::size_t k = position;; ++k) {
+    k = line_.find(c, k);
+    if (k == std::string_view::npos) return line_.size();
+    // The second byte of a pair is no TAB or "@"; the full-width space expands.
+    if (text::leadRunBefore(line_, position, k) % 2 == 0) return k;
+    if (c == '@' && line_[k - 1] == '\x81') return k - 1;
+  }
+}
+
+std::size_t JumpStops::from(std::size_t position) {
+  if (tab_ < position) tab_ = next('\t', position);
+  if (at_ < position) at_ = next('@', position);
+  return tab_ < at_ ? tab_ : at_;
+}
+
+namespace {
+
+// Where the token holding the ASCII word byte at `last` (a character's
+// start) begins: its word's first letter or digit, or `last` itself
+// ("," and "." before any are tokens of their own). Reads no byte before
+// `floor`, a token's start.
+std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  std::size_t s = last;
+  while (s > floor && isWordByte(bytes[s - 1])) --s;
+  if (s < last && text::leadRunBefore(line, floor, s) % 2 != 0) ++s;  // a pair's second byte
+  while (s < last && !isWordStart(bytes[s])) ++s;
+  return s;
+}
+
+// Where the token that ends at `end` (a token's end above `floor`, with no
+// "@" between) begins.
+std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size_t end) {
+  if (text::leadRunBefore(line, floor, end - 1) % 2 != 0) return end - 2;
+  if (!isWordByte(static_cast<unsigned char>(line[end - 1]))) return end - 1;
+  return wordStart(line, floor, end - 1);
+}
+
+}  // namespace
+
+std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                       const KinsokuTables& tables, JumpStops& stops) {
+  const std::size_t n = line.size();
+  if (position >= n || room == 0) return position;
+  const std::size_t limit = room < n - position ? position + room : n;
+  // The run ends at a TAB or "@" token, or where the token at the limit
+  // (which does not fit) starts.
+  std::size_t end = stops.from(position);
+  if (end >= limit) {
+    end = limit;
+    if (text::leadRunBefore(line, position, limit) % 2 != 0) {
+      end = limit - 1;  // a pair across the limit, or a lead byte alone at the line's end
+    } else if (limit < n && isWordByte(static_cast<unsigned char>(line[limit]))) {
+      end = wordStart(line, position, limit);
+    }
+  }
+  // Line-end forbidden tokens go with the token after them.
+  while (end > position) {
+    std::size_t start = tokenStartBefore(line, position, end);
+    if (!text::contains(tables.lineEndForbidden, line.substr(start, end - start))) break;
+    end = start;
+  }
+  return end;
+}
+
 }  // namespace quillo::postprocess

@@ -43,6 +43,33 @@ extern const WideRunPath kBestWideRunPath;
 [[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
                                     KinsokuTables& tables, WideRunPath path = kBestWideRunPath);
 
+// The tokens of a Shift-JIS line a jump may not pass: a TAB, an "@" word
+// and the full-width space (they expand or are words of their own). Asked
+// at token starts that never go back, it reads every byte about once.
+class JumpStops {
+ public:
+  explicit JumpStops(std::string_view line);
+  // Where the first such token at or after `position` starts, or the line's size.
+  [[nodiscard]] std::size_t from(std::size_t position);
+
+ private:
+  [[nodiscard]] std::size_t next(char c, std::size_t position) const;
+  std::string_view line_;
+  std::size_t tab_, at_;
+};
+
+// The same run as filling by jumping: from `position` (a token's start)
+// straight to where the room ends, reading only the tokens there. Between
+// tokens that fit, a line-end forbidden one is placed unchanged too (the
+// token after it takes it along), so the run may hold them, but it never
+// ends in one: the tokens after it are where filling ends the line. It
+// ends at a TAB, "@" word or full-width space (stops).
+//
+//   JumpStops stops(line);
+//   std::size_t end = jumpRunEnd(line, 0, 71, tables, stops);
+[[nodiscard]] std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t room,
+                                     const KinsokuTables& tables, JumpStops& stops);
+
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                                        KinsokuTables& tables) {
   if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);

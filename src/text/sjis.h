@@ -29,6 +29,12 @@ std::string_view nextCharUnit(std::string_view list, std::size_t& position);
 
 inline constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
 
+// How many bytes just before `end`, reading none before `floor`, are in the
+// lead range. From `floor` (a character's start), a byte outside the lead
+// range ends a character, so the parity of this run tells whether `end`
+// is a character's start: an odd run ends in a lead byte.
+std::size_t leadRunBefore(std::string_view s, std::size_t floor, std::size_t end);
+
 // Where the character that ends at `end` (a character's end) starts,
 // reading no byte before `floor` (a character's start below `end`): a byte
 // outside the lead range ends a character, so the parity of the lead-range

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/encoding.h"
 #include "support/sjis.h"
 
 namespace quillo::postprocess {
@@ -129,6 +132,61 @@ TEST(Filler, TabsAndTheFullWidthSpace) {
   untabbed.tabs = 0;
   EXPECT_EQ(filled("a\tb", {}, untabbed)[0].text, "a b");
   EXPECT_EQ(filled(sj("a　b"), {}, narrowFormat(20))[0].text, "a  b");
+}
+
+// What filling hands its sink, line by line, the fast ways or token by token.
+std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefixes,
+                                const config::FormatSettings& format, KinsokuTables& tables, bool wholeUrls,
+                                bool fastPaths) {
+  FillScratch scratch;
+  scratch.fastPaths = fastPaths;
+  std::vector<std::string> out;
+  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
+    static_cast<std::vector<std::string>*>(context)->push_back(std::string(text) + " " +
+                                                               std::to_string(columns) + (early ? " early" : ""));
+  };
+  fillText(line, prefixes, format, tables, scratch, LineSink{&out, take}, wholeUrls);
+  return out;
+}
+
+// Plain runs and jumps hand the sink what placing token by token hands it,
+// byte for byte: in both encodings, over kinsoku marks at every place,
+// TABs, full-width spaces, "@" words, URLs kept whole or not, second bytes
+// that are "@", "A" or a TAB and lead bytes alone, behind prefixes, with
+// the default lists and lists of one's own.
+TEST(Filler, TheFastWaysFillAsTokenByToken) {
+  const std::vector<std::string> japanese = {
+      "日本語の文章です", "亜亜亜亜亜", "ァ", "ア", "。", "、", "」", "）", "ー", "っ", "「", "（", "　",
+      "a",  "b1",  "3.14", "e.g.", ",", ".", "(", ")", " ", " ", "\t", "@x", "@sep(a b)", "www.a.jp/x ",
+      "user@example.jp", std::string(25, 'L')};
+  const std::vector<std::string> strays = {"\x81", "\x81 ", "\xB1", "\x88\t", "\x88\x20", std::string(1, '\0')};
+  std::mt19937 rng(20261220);
+  for (bool utf8 : {false, true}) {
+    text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
+    std::vector<std::string> words;
+    for (const std::string& w : japanese) words.push_back(utf8 ? w : *platform::utf8ToSjis(w));
+    if (!utf8) words.insert(words.end(), strays.begin(), strays.end());
+    for (bool ownLists : {false, true}) {
+      config::FormatSettings f = narrowFormat();
+      std::string rs = ownLists ? "」。a@" : *platform::sjisToUtf8(config::kDefaultLineHead);
+      std::string re = ownLists ? "「（b " : *platform::sjisToUtf8(config::kDefaultLineEnd);
+      KinsokuTables tables;
+      useLists(tables, utf8 ? rs : *platform::utf8ToSjis(rs), utf8 ? re : *platform::utf8ToSjis(re), model);
+      for (int round = 0; round < 500; ++round) {
+        std::string line;
+        for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) line += words[rng() % words.size()];
+        f.rp = static_cast<std::int16_t>(2 + rng() % 60);
+        f.tabs = static_cast<std::int16_t>(rng() % 9);
+        LinePrefixes prefixes;
+        setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3),
+                        false, 0);
+        bool wholeUrls = rng() % 2 != 0;
+        ASSERT_EQ(handed(line, prefixes, f, tables, wholeUrls, true),
+                  handed(line, prefixes, f, tables, wholeUrls, false))
+            << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << (ownLists ? " (own lists)" : "") << ": " << line;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -92,30 +92,37 @@ TEST(NextToken, LineEndsInsideAToken) {
   EXPECT_EQ(tokens("@sep('a''b')z"), (Tokens{"@sep('a''b')", "z"}));
 }
 
+// Pieces of Shift-JIS lines for runs: long runs of two-byte characters
+// ("亜" is two lead-range bytes), second bytes that are "@", "A" or a TAB,
+// a lead byte before a blank, words with "," and ".".
+const std::vector<std::string> kRunPieces = {"a",
+                                             "b1",
+                                             "x.y",
+                                             ",",
+                                             ".5",
+                                             " ",
+                                             "\t",
+                                             "@x",
+                                             "(",
+                                             sj("日"),
+                                             sj("「"),
+                                             sj("　"),
+                                             sj("ァ"),
+                                             sj("ア"),
+                                             "\x81",
+                                             "\x81 ",
+                                             "\xB1",
+                                             std::string(1, '\0'),
+                                             sj("日本語の文章です"),
+                                             sj("亜亜亜亜亜亜亜亜亜"),
+                                             "\x88\x20",
+                                             "\x88\t"};
+
 // A plain run is exactly the tokens, one after the other, that fit in the
 // room and that filling places unchanged.
 TEST(PlainRunEnd, MatchesTokenByToken) {
   std::mt19937 rng(5);
-  // Long runs of two-byte characters too ("亜" is two lead-range bytes),
-  // and a list of many two-byte characters.
-  const std::vector<std::string> pieces = {"a",
-                                           "b1",
-                                           "x.y",
-                                           ",",
-                                           " ",
-                                           "\t",
-                                           "@x",
-                                           "(",
-                                           sj("日"),
-                                           sj("「"),
-                                           sj("　"),
-                                           "\x81",
-                                           "\x81 ",
-                                           "\xB1",
-                                           std::string(1, '\0'),
-                                           sj("日本語の文章です"),
-                                           sj("亜亜亜亜亜亜亜亜亜"),
-                                           "\x88\x20"};
+  const std::vector<std::string>& pieces = kRunPieces;
   const std::string manyStops = sj("一二三四五六七八九十百千万億兆京垓日");
   for (int round = 0; round < 2000; ++round) {
     std::string line;
@@ -140,6 +147,42 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
       expected = pos;
     }
     EXPECT_EQ(plainRunEnd(line, start, room, tables), expected) << round;
+  }
+}
+
+// A jump ends where placing token by token stops at a TAB, an "@" word,
+// the full-width space or the token that does not fit, less the line-end
+// forbidden tokens just before: from every token start of the line, with
+// one stops reader going forwards.
+TEST(JumpRunEnd, MatchesTokenByToken) {
+  std::mt19937 rng(20261220);
+  const std::vector<std::string>& pieces = kRunPieces;
+  for (int round = 0; round < 1500; ++round) {
+    std::string line;
+    for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) line += pieces[rng() % pieces.size()];
+    std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()] + "a";
+    KinsokuTables tables;
+    useLists(tables, "", re);
+    std::vector<std::size_t> starts{0};
+    for (std::size_t pos = 0; !nextToken(line, pos).endOfLine;) starts.push_back(pos);
+    JumpStops stops(line);
+    for (std::size_t start : starts) {
+      std::size_t room = rng() % (round % 2 != 0 ? 12 : 80);
+      std::vector<std::size_t> ends{start};
+      for (std::size_t pos = start;;) {
+        Token t = nextToken(line, pos);
+        bool plain = !t.endOfLine && t.text != "\t" && t.text != sj("　") && t.text[0] != '@' &&
+                     !(t.text.size() == 1 && text::isLeadByte(static_cast<unsigned char>(t.text[0])));
+        if (!plain || pos - start > room) break;
+        ends.push_back(pos);
+      }
+      while (ends.size() > 1 && text::contains(tables.lineEndForbidden,
+                                               std::string_view(line).substr(ends[ends.size() - 2],
+                                                                             ends.back() - ends[ends.size() - 2])))
+        ends.pop_back();
+      ASSERT_EQ(jumpRunEnd(line, start, room, tables, stops), ends.back())
+          << round << " from " << start << " room " << room;
+    }
   }
 }
 

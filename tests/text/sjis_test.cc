@@ -59,22 +59,28 @@ TEST(CharUnitIndex, FindsUnitsOfDefaultLists) {
 // Read backwards, a character starts where reading forwards from the
 // line's start found it, from any floor that is a character's start, over
 // random bytes rich in the lead range (a lead byte takes the byte after it,
-// whatever it is).
+// whatever it is); and the run of lead-range bytes is counted as a byte at
+// a time counts it, sixteen at a time or not.
 TEST(CharStartBefore, AgreesWithReadingForwards) {
   std::mt19937 rng(20261220);
-  const unsigned char kinds[] = {0x81, 0x82, 0x88, 0x9F, 0xE0, 0xFC, 0x40,
-                                 0x7E, 0x80, 0xA0, 0xDF, 'a',  ' ',  '@'};
+  const unsigned char kinds[] = {0x81, 0x82, 0x88, 0x9F, 0xE0, 0xFC, 0x40, 0x7E,
+                                 0x80, 0xA0, 0xDF, 0xFD, 0xFF, 'a',  ' ',  '@'};
   for (int round = 0; round < 2000; ++round) {
     std::string s;
-    for (int i = 0, n = static_cast<int>(rng() % 24); i < n; ++i)
-      s.push_back(static_cast<char>(kinds[rng() % 14]));
+    for (int i = 0, n = static_cast<int>(rng() % (round % 2 != 0 ? 24 : 70)); i < n; ++i)
+      s.push_back(static_cast<char>(kinds[rng() % std::size(kinds)]));
     std::vector<std::size_t> starts;
     for (std::size_t p = 0; p < s.size();
          p += isLeadByte(static_cast<unsigned char>(s[p])) && p + 1 < s.size() ? 2 : 1)
       starts.push_back(p);
     for (std::size_t i = 0; i < starts.size(); ++i) {
       std::size_t end = i + 1 < starts.size() ? starts[i + 1] : s.size();
-      for (std::size_t f = 0; f <= i; ++f) ASSERT_EQ(charStartBefore(s, starts[f], end), starts[i]) << round;
+      for (std::size_t f = 0; f <= i; ++f) {
+        ASSERT_EQ(charStartBefore(s, starts[f], end), starts[i]) << round;
+        std::size_t leads = 0;
+        while (end - leads > starts[f] && isLeadByte(static_cast<unsigned char>(s[end - leads - 1]))) ++leads;
+        ASSERT_EQ(leadRunBefore(s, starts[f], end), leads) << round;
+      }
     }
   }
 }
