@@ -6,13 +6,22 @@
 namespace quillo::postprocess {
 namespace {
 
-void buildPlainPairs(const text::CharTable& endForbidden, text::PairTable& plainPairs) {
-  const text::PairTable& inList = *endForbidden.pairs;
-  for (unsigned index = 0; index < plainPairs.size(); ++index) {
-    bool isLead = text::isLeadByte(static_cast<unsigned char>(index & 0xFF));
-    plainPairs[index] = isLead && !inList[index];
+// The lead bytes as the four words of 256 bits that every second byte's
+// pairs take (a pair's first byte is its index's low byte).
+constexpr std::array<std::uint64_t, 4> makeLeadWords() {
+  std::array<std::uint64_t, 4> words{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if (text::isLeadByte(static_cast<unsigned char>(c))) words[c >> 6] |= std::uint64_t{1} << (c & 63);
   }
-  plainPairs[text::pairIndex(0x81, 0x40)] = 0;
+  return words;
+}
+constexpr std::array<std::uint64_t, 4> kLeadWords = makeLeadWords();
+
+void buildPlainPairs(const text::CharTable& endForbidden, text::PairSet& plainPairs) {
+  const text::PairSet& inList = *endForbidden.pairs;
+  for (std::size_t w = 0; w < plainPairs.words.size(); ++w) plainPairs.words[w] = kLeadWords[w & 3] & ~inList.words[w];
+  unsigned space = text::pairIndex(0x81, 0x40);
+  plainPairs.words[space >> 6] &= ~(std::uint64_t{1} << (space & 63));
 }
 
 }  // namespace

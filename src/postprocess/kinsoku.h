@@ -18,10 +18,10 @@ struct KinsokuTables {
   text::CharModel model;
   text::CharTable lineHeadForbidden;  // rs: may not begin a line
   text::CharTable lineEndForbidden;   // re: may not end a line
-  // 1 for a two-byte character that filling places unchanged: a lead byte
-  // and any second byte, unless the pair is in lineEndForbidden or is the full-width
-  // space (it expands).
-  std::unique_ptr<text::PairTable> plainPairs = std::make_unique<text::PairTable>();
+  // The two-byte characters that filling places unchanged: a lead byte and
+  // any second byte, unless the pair is in lineEndForbidden or is the
+  // full-width space (it expands).
+  std::unique_ptr<text::PairSet> plainPairs = std::make_unique<text::PairSet>();
   // UTF-8: per code point below U+10000, the columns of a character that
   // filling places unchanged, 0 for one it does not, kUnknown until asked
   // (filled as the text meets them; cleared when the lists change).

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "postprocess/tokenizer.h"
 #include "postprocess/wide_run.h"
 #include "text/sjis.h"
@@ -181,7 +185,7 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
   const text::CharTable& endForbidden = tables.lineEndForbidden;
-  const std::uint8_t* plainPairs = tables.plainPairs->data();
+  const text::PairSet& plainPairs = *tables.plainPairs;
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* p = bytes + position;
   const unsigned char* end = bytes + line.size();
@@ -193,8 +197,8 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
       // The common case in Japanese text: a run of two-byte characters,
       // each fitting only while p + 2 <= limit (limit <= end, so a lead
       // byte that ends the line stops the run too).
-      while (limit - p >= 4 && plainPairs[pairAt(p)] && plainPairs[pairAt(p + 2)]) p += 4;
-      while (limit - p >= 2 && plainPairs[pairAt(p)]) p += 2;
+      while (limit - p >= 4 && plainPairs.has(pairAt(p)) && plainPairs.has(pairAt(p + 2))) p += 4;
+      while (limit - p >= 2 && plainPairs.has(pairAt(p))) p += 2;
       if (p >= limit || kClasses[*p] == kLead) break;
     } else if (kind == kWord) {
       const unsigned char* next = p + 1;
@@ -210,22 +214,34 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
   return static_cast<std::size_t>(p - bytes);
 }
 
-JumpStops::JumpStops(std::string_view line) : line_(line), tab_(next('\t', 0)), at_(next('@', 0)) {}
+JumpStops::JumpStops(std::string_view line) : line_(line), stop_(next(0)) {}
 
-std::size_t JumpStops::next(char c, std::size_t position) const {
+std::size_t JumpStops::next(std::size_t position) const {
+  const char* bytes = line_.data();
+  const std::size_t n = line_.size();
   for (std::size_t k = position;; ++k) {
-    k = line_.find(c, k);
-    if (k == std::string_view::npos) return line_.size();
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
+    for (; k + 16 <= n; k += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+      auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
+      if (found != 0) {
+        k += static_cast<std::size_t>(__builtin_ctz(found));
+        break;
+      }
+    }
+#endif
+    while (k < n && bytes[k] != '\t' && bytes[k] != '@') ++k;
+    if (k >= n) return n;
     // The second byte of a pair is no TAB or "@"; the full-width space expands.
     if (text::leadRunBefore(line_, position, k) % 2 == 0) return k;
-    if (c == '@' && line_[k - 1] == '\x81') return k - 1;
+    if (bytes[k] == '@' && bytes[k - 1] == '\x81') return k - 1;
   }
 }
 
 std::size_t JumpStops::from(std::size_t position) {
-  if (tab_ < position) tab_ = next('\t', position);
-  if (at_ < position) at_ = next('@', position);
-  return tab_ < at_ ? tab_ : at_;
+  if (stop_ < position) stop_ = next(position);
+  return stop_;
 }
 
 namespace {
@@ -234,21 +250,24 @@ namespace {
 // start) begins: its word's first letter or digit, or `last` itself
 // ("," and "." before any are tokens of their own). Reads no byte before
 // `floor`, a token's start.
-std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last) {
+// `leadsBefore(i)` is text::leadRunBefore(line, floor, i).
+template <typename LeadsBefore>
+std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last, LeadsBefore leadsBefore) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   std::size_t s = last;
   while (s > floor && isWordByte(bytes[s - 1])) --s;
-  if (s < last && text::leadRunBefore(line, floor, s) % 2 != 0) ++s;  // a pair's second byte
+  if (s < last && leadsBefore(s) % 2 != 0) ++s;  // a pair's second byte
   while (s < last && !isWordStart(bytes[s])) ++s;
   return s;
 }
 
 // Where the token that ends at `end` (a token's end above `floor`, with no
 // "@" between) begins.
-std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size_t end) {
-  if (text::leadRunBefore(line, floor, end - 1) % 2 != 0) return end - 2;
+template <typename LeadsBefore>
+std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size_t end, LeadsBefore leadsBefore) {
+  if (leadsBefore(end - 1) % 2 != 0) return end - 2;
   if (!isWordByte(static_cast<unsigned char>(line[end - 1]))) return end - 1;
-  return wordStart(line, floor, end - 1);
+  return wordStart(line, floor, end - 1, leadsBefore);
 }
 
 }  // namespace
@@ -261,17 +280,24 @@ std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t 
   // The run ends at a TAB or "@" token, or where the token at the limit
   // (which does not fit) starts.
   std::size_t end = stops.from(position);
+  // The run of lead-range bytes before the limit, read once: [runStart, limit)
+  // (none known while runStart is past the limit).
+  std::size_t runStart = limit + 1;
+  auto leadsBefore = [&](std::size_t i) {
+    return i >= runStart && i <= limit ? i - runStart : text::leadRunBefore(line, position, i);
+  };
   if (end >= limit) {
     end = limit;
-    if (text::leadRunBefore(line, position, limit) % 2 != 0) {
+    runStart = limit - text::leadRunBefore(line, position, limit);
+    if ((limit - runStart) % 2 != 0) {
       end = limit - 1;  // a pair across the limit, or a lead byte alone at the line's end
     } else if (limit < n && isWordByte(static_cast<unsigned char>(line[limit]))) {
-      end = wordStart(line, position, limit);
+      end = wordStart(line, position, limit, leadsBefore);
     }
   }
   // Line-end forbidden tokens go with the token after them.
   while (end > position) {
-    std::size_t start = tokenStartBefore(line, position, end);
+    std::size_t start = tokenStartBefore(line, position, end, leadsBefore);
     if (!text::contains(tables.lineEndForbidden, line.substr(start, end - start))) break;
     end = start;
   }

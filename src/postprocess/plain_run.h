@@ -53,9 +53,9 @@ class JumpStops {
   [[nodiscard]] std::size_t from(std::size_t position);
 
  private:
-  [[nodiscard]] std::size_t next(char c, std::size_t position) const;
+  [[nodiscard]] std::size_t next(std::size_t position) const;
   std::string_view line_;
-  std::size_t tab_, at_;
+  std::size_t stop_;
 };
 
 // The same run as filling by jumping: from `position` (a token's start)

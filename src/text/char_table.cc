@@ -40,7 +40,7 @@ bool useList(CharTable& table, std::string_view list, const CharModel& model) {
     buildUtf8(table, list, model);
     return true;
   }
-  table.pairs->fill(0);
+  table.pairs->words.fill(0);
   std::size_t position = 0;
   for (;;) {
     std::string_view unit = nextCharUnit(list, position);
@@ -49,7 +49,7 @@ bool useList(CharTable& table, std::string_view list, const CharModel& model) {
     if (unit.size() == 1) {
       table.single.set(b0);
     } else {
-      (*table.pairs)[pairIndex(b0, static_cast<unsigned char>(unit[1]))] = 1;
+      table.pairs->add(pairIndex(b0, static_cast<unsigned char>(unit[1])));
     }
   }
   return true;

@@ -23,15 +23,21 @@ constexpr unsigned pairIndex(unsigned char first, unsigned char second) {
   return static_cast<unsigned>(first) | static_cast<unsigned>(second) << 8u;
 }
 
-using PairTable = std::array<std::uint8_t, 65536>;
+// A set of two-byte characters, a bit each by pairIndex: 8 KB, small enough
+// to stay in the nearest cache while filling asks it of nearly every token.
+struct PairSet {
+  std::array<std::uint64_t, 1024> words{};
+  [[nodiscard]] bool has(unsigned index) const { return (words[index >> 6] >> (index & 63)) & 1; }
+  void add(unsigned index) { words[index >> 6] |= std::uint64_t{1} << (index & 63); }
+};
 
 struct CharTable {
   std::string source;
   bool built = false;
   CharSet set = CharSet::ShiftJis;
   std::bitset<256> single;
-  // Shift-JIS: one byte per pair, by pairIndex: 1 when it is a unit.
-  std::unique_ptr<PairTable> pairs = std::make_unique<PairTable>();
+  // Shift-JIS: the pairs that are units.
+  std::unique_ptr<PairSet> pairs = std::make_unique<PairSet>();
   // UTF-8: characters of one code point below U+10000, and the others.
   std::unique_ptr<std::bitset<65536>> bmp;
   std::vector<std::string> others;  // sorted
@@ -48,8 +54,8 @@ bool containsCluster(const CharTable& table, std::string_view token);
 inline bool contains(const CharTable& table, std::string_view token) {
   if (token.size() == 1) return table.single[static_cast<unsigned char>(token[0])];
   if (table.set == CharSet::ShiftJis) {
-    return token.size() == 2 && (*table.pairs)[pairIndex(static_cast<unsigned char>(token[0]),
-                                                         static_cast<unsigned char>(token[1]))] != 0;
+    return token.size() == 2 &&
+           table.pairs->has(pairIndex(static_cast<unsigned char>(token[0]), static_cast<unsigned char>(token[1])));
   }
   if (token.empty()) return false;
   CodePoint cp = decodeUtf8(token, 0);
