@@ -55,6 +55,7 @@ class TextWriter {
   friend void writeText(TextWriter&, std::string_view);
   friend LineWritten writeConvertedLineEnd(TextWriter&);
   friend LineWritten writeLineEnd(TextWriter&);
+  friend LineWritten writeTextLine(TextWriter&, std::string_view);
   friend bool isEmpty(const TextWriter&);
   friend void closeFile(TextWriter&);
   friend void publishFile(TextWriter&);
@@ -107,6 +108,21 @@ LineWritten writeConvertedLineEnd(TextWriter& file);
 [[nodiscard]] inline LineWritten writeLineEnd(TextWriter& file) {
   if (file.encoder_) return writeConvertedLineEnd(file);
   writeBytes(file, file.lineEnd_);
+  return {};
+}
+
+// A line and its line end: as writeText then writeLineEnd, in one step
+// when the line goes out as it stands.
+[[nodiscard]] inline LineWritten writeTextLine(TextWriter& file, std::string_view text) {
+  const std::size_t n = text.size(), ending = file.lineEnd_.size();
+  if (file.encoder_ || n + ending > kWriteBlock - file.size_) {
+    writeText(file, text);
+    return writeLineEnd(file);
+  }
+  char* at = file.block_.get() + file.size_;
+  std::memcpy(at, text.data(), n);
+  for (std::size_t i = 0; i < ending; ++i) at[n + i] = file.lineEnd_[i];
+  file.size_ += n + ending;
   return {};
 }
 

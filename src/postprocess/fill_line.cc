@@ -33,10 +33,17 @@ void writeFilled(void* context, std::string_view line, std::size_t columns, bool
 
 void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
   PostState& s = run.state;
-  useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
+  if (run.kinsokuMadeFor != run.formatChanges) {
+    useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
+    run.kinsokuMadeFor = run.formatChanges;
+  }
   if (s.quoteLevel != 0 && s.numbering) reporter.report(kQuoteAndNumber, s.outputLines);
-  setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering,
-                  s.itemCounters[static_cast<std::size_t>(s.indentLevel)]);
+  PrefixesMadeFor wanted{run.formatChanges, s.indentLevel, s.quoteLevel,
+                         s.itemCounters[static_cast<std::size_t>(s.indentLevel)], s.numbering};
+  if (run.prefixesMadeFor != wanted) {
+    setLinePrefixes(run.prefixes, run.format, s.indentLevel, s.quoteLevel, s.numbering, wanted.itemNumber);
+    run.prefixesMadeFor = wanted;
+  }
   // The blank a quote mark had is the prefix's now, so that every line of
   // the paragraph starts alike; more than one is indentation, and stays.
   if (run.mail.quoteBlanks && s.quoteLevel != 0 && line.size() >= 1 && line[0] == ' ' &&
@@ -46,8 +53,10 @@ void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
   // A list item's lines hang under its text, as the mail wrote them.
   if (run.mail.joinLines) {
     text::ListMarker item = text::listMarkerAt(line, run.model);
-    if (item.hangs)
+    if (item.hangs) {
       run.prefixes.continuation.append(text::columnsOf(line.substr(0, item.textStart), run.model), ' ');
+      run.prefixesMadeFor.reset();
+    }
   }
   if (run.mail.signatureBlank && line == "-- ") {
     // A signature separator keeps the blank that makes it one.

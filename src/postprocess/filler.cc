@@ -148,8 +148,7 @@ class LineFiller {
   // The run from the position that goes on the line unchanged.
   PlainRun placedRun(std::string_view text, std::size_t room) {
     if (model_.isUtf8()) return plainRunUtf8(text, position_, room, tables_);
-    std::size_t end = jumpRunEnd(text, position_, room, tables_, stops_);
-    return {end, end - position_};
+    return jumpRun(text, position_, room, tables_, stops_);
   }
 
   // Places tokens, plain runs whole, until one does not fit or the input ends.

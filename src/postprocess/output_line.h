@@ -15,8 +15,7 @@ namespace quillo::postprocess {
 void reportUnencodable(PostRun& run, const std::vector<std::string>& unencodable, Reporter& reporter);
 
 inline void writeOutputLine(PostRun& run, std::string_view line, Reporter& reporter) {
-  io::writeText(run.output, line);
-  io::LineWritten written = io::writeLineEnd(run.output);
+  io::LineWritten written = io::writeTextLine(run.output, line);
   ++run.state.outputLines;
   if (!written.unencodable.empty()) reportUnencodable(run, written.unencodable, reporter);
 }

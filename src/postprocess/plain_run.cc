@@ -270,12 +270,28 @@ std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size
   return wordStart(line, floor, end - 1, leadsBefore);
 }
 
+// The size of the token at `at` (a character's start) that did not fit,
+// when it goes on a line as it stands: 0 for a TAB, an "@" word, the
+// full-width space and a lead byte alone, which filling measures itself.
+std::size_t stopTokenSize(std::string_view line, std::size_t at) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  unsigned char c = bytes[at];
+  if (text::isLeadByte(c)) return at + 1 < n && !(c == 0x81 && bytes[at + 1] == 0x40) ? 2 : 0;
+  if (isWordStart(c)) {
+    std::size_t end = at + 1;
+    while (end < n && isWordByte(bytes[end])) ++end;
+    return end - at;
+  }
+  return c == '\t' || c == '@' ? 0 : 1;
+}
+
 }  // namespace
 
-std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                       const KinsokuTables& tables, JumpStops& stops) {
+PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room, const KinsokuTables& tables,
+                 JumpStops& stops) {
   const std::size_t n = line.size();
-  if (position >= n || room == 0) return position;
+  if (position >= n || room == 0) return {position, 0};
   const std::size_t limit = room < n - position ? position + room : n;
   // The run ends at a TAB or "@" token, or where the token at the limit
   // (which does not fit) starts.
@@ -296,12 +312,16 @@ std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t 
     }
   }
   // Line-end forbidden tokens go with the token after them.
+  const std::size_t fits = end;
   while (end > position) {
     std::size_t start = tokenStartBefore(line, position, end, leadsBefore);
     if (!text::contains(tables.lineEndForbidden, line.substr(start, end - start))) break;
     end = start;
   }
-  return end;
+  std::size_t stop = end == fits && end < n ? stopTokenSize(line, end) : 0;
+  // A line-end forbidden one is held when it is placed, not placed.
+  if (stop != 0 && text::contains(tables.lineEndForbidden, line.substr(end, stop))) stop = 0;
+  return {end, end - position, stop, stop};
 }
 
 }  // namespace quillo::postprocess

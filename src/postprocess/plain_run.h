@@ -63,12 +63,15 @@ class JumpStops {
 // tokens that fit, a line-end forbidden one is placed unchanged too (the
 // token after it takes it along), so the run may hold them, but it never
 // ends in one: the tokens after it are where filling ends the line. It
-// ends at a TAB, "@" word or full-width space (stops).
+// ends at a TAB, "@" word or full-width space (stops). When the run ends
+// at the token that did not fit, and no line-end forbidden one before it,
+// that token is its stop (unless it is a TAB, "@" word, full-width space,
+// lead byte alone or line-end forbidden).
 //
 //   JumpStops stops(line);
-//   std::size_t end = jumpRunEnd(line, 0, 71, tables, stops);
-[[nodiscard]] std::size_t jumpRunEnd(std::string_view line, std::size_t position, std::size_t room,
-                                     const KinsokuTables& tables, JumpStops& stops);
+//   PlainRun run = jumpRun(line, 0, 71, tables, stops);
+[[nodiscard]] PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room,
+                               const KinsokuTables& tables, JumpStops& stops);
 
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                                        KinsokuTables& tables) {

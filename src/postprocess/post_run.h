@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/settings.h"
@@ -30,6 +31,15 @@ struct PostState {
   bool nopMode = false;          // inside a verbatim block
 };
 
+// What the prefixes in hand were made for: rebuilt when the format or the
+// state they depend on has changed.
+struct PrefixesMadeFor {
+  std::uint64_t formatChanges;
+  std::int16_t indentLevel, quoteLevel, itemNumber;
+  bool numbering;
+  bool operator==(const PrefixesMadeFor&) const = default;
+};
+
 struct PostRun {
   PostRun(io::Session& s, const io::RunFiles& f, const config::RunText& text)
       : session(s),
@@ -47,6 +57,11 @@ struct PostRun {
   io::TextWriter output;
   io::TextWriter errorLog;  // not opened in a filter run
   PostState state;
+  // Counts the changes to `format` ("@setv"): what is built from it is
+  // rebuilt only after one.
+  std::uint64_t formatChanges = 0;
+  std::optional<std::uint64_t> kinsokuMadeFor;
+  std::optional<PrefixesMadeFor> prefixesMadeFor;
   KinsokuTables kinsoku;
   LinePrefixes prefixes;
   FillScratch fillScratch;

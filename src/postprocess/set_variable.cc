@@ -47,6 +47,7 @@ void setVariable(PostRun& run, std::string_view token, Reporter& reporter) {
     val.assign(text::trim(text::argAt(args, 1)));
   }
   config::FormatSettings& format = run.format;
+  ++run.formatChanges;
   const config::FormatSettings& saved = run.configured;
   bool restore = text::toLowerSjis(val) == "org";
   for (const NumberVariable& v : kNumbers) {

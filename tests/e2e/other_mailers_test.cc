@@ -202,19 +202,22 @@ TEST(OtherMailers, AWordWiderThanTheLineLeavesNoEmptyLine) {
 
 // A list item keeps its hanging indent: a line indented to the item's text
 // goes on with it, and the item is filled again with its lines under its
-// text, at every depth, through a reflow and a reply.
+// text, at every depth, through a reflow and a reply. The paragraph after
+// it does not hang.
 TEST(OtherMailers, ListItemsKeepTheirHangingIndent) {
   Workspace ws;
   const std::string text =
       "来月のリリース計画について、特に「テスト期間」の見直しを相談したいと考えています。"
       "ご都合のよい日時をお知らせください。";
+  std::string next;
+  for (int i = 0; i < 15; ++i) next += "次の段落です。";
   for (std::string marker : {"2. ", "・", "- "}) {
     for (std::string prefix : {"", "> ", "> > "}) {
       SCOPED_TRACE("'" + marker + "' at depth " + std::to_string(prefix.size() / 2));
       std::size_t hang = marker == "・" ? 2 : marker.size();
       std::size_t cut = 3 * 30;  // bytes of the item's first line: thirty characters
       std::string mail = prefix + marker + text.substr(0, cut) + "\n" + prefix + std::string(hang, ' ') +
-                         text.substr(cut) + "\n" + prefix + "次の段落です。\n";
+                         text.substr(cut) + "\n" + prefix + next + "\n";
       testing::RunResult reflowed = runFilter(ws.dir, {"--reflow"}, mail);
       testing::RunResult replied = runFilter(ws.dir, {"--post"}, runFilter(ws.dir, {"--pre"}, mail).out);
       for (const testing::RunResult* r : {&reflowed, &replied}) {
@@ -224,14 +227,22 @@ TEST(OtherMailers, ListItemsKeepTheirHangingIndent) {
         ASSERT_GE(lines.size(), 3u) << r->out;
         std::string itemPrefix = lines[0].substr(0, lines[0].find(marker));
         std::string joined = lines[0].substr(itemPrefix.size() + marker.size());
-        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::size_t i = 1;
+        for (; i < lines.size() && joined.size() < text.size(); ++i) {
           ASSERT_EQ(lines[i].substr(0, itemPrefix.size() + hang), itemPrefix + std::string(hang, ' '))
               << r->out;
           ASSERT_NE(lines[i][itemPrefix.size() + hang], ' ') << r->out;
           joined += lines[i].substr(itemPrefix.size() + hang);
         }
         EXPECT_EQ(joined, text) << r->out;
-        EXPECT_EQ(lines.back(), itemPrefix + "次の段落です。") << r->out;
+        std::string after;
+        ASSERT_GT(lines.size(), i + 1) << r->out;  // the paragraph wraps
+        for (; i < lines.size(); ++i) {
+          ASSERT_EQ(lines[i].substr(0, itemPrefix.size()), itemPrefix) << r->out;
+          ASSERT_NE(lines[i][itemPrefix.size()], ' ') << r->out;
+          after += lines[i].substr(itemPrefix.size());
+        }
+        EXPECT_EQ(after, next) << r->out;
       }
     }
   }

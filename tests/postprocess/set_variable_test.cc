@@ -43,6 +43,17 @@ TEST(SetVariable, ChangesTakeEffectFromTheNextLine) {
   }
 }
 
+// Between filled lines too: what filling built from the settings before
+// (the kinsoku tables, the prefixes) follows each change.
+TEST(SetVariable, EachChangeReachesTheLinesAfterIt) {
+  auto narrow = [](config::FormatSettings& f) { f.rp = 6; };
+  const std::string line = sj("あいう。");
+  testing::PostResult r = postprocessText(crlf({line, "@setv(rs,x)", line, "@setv(rs,org)", line, "@~1", "ab",
+                                                "@setv(refs,|)", "ab", "@setv(inds,1)", "@i+", "ab"}),
+                                          narrow);
+  EXPECT_EQ(r.output, crlf({line, sj("あいう"), sj("。"), line, ">ab", "|ab", " |ab"}));
+}
+
 TEST(SetVariable, OrgRestoresTheConfiguredValue) {
   auto configured = [](config::FormatSettings& f) { f.rp = 6; };
   testing::PostResult r =

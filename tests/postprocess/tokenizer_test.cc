@@ -153,8 +153,8 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
 // A jump ends where placing token by token stops at a TAB, an "@" word,
 // the full-width space or the token that does not fit, less the line-end
 // forbidden tokens just before: from every token start of the line, with
-// one stops reader going forwards.
-TEST(JumpRunEnd, MatchesTokenByToken) {
+// one stops reader going forwards. The stop it knows is the next token.
+TEST(JumpRun, MatchesTokenByToken) {
   std::mt19937 rng(20261220);
   const std::vector<std::string>& pieces = kRunPieces;
   for (int round = 0; round < 1500; ++round) {
@@ -180,8 +180,16 @@ TEST(JumpRunEnd, MatchesTokenByToken) {
                                                std::string_view(line).substr(ends[ends.size() - 2],
                                                                              ends.back() - ends[ends.size() - 2])))
         ends.pop_back();
-      ASSERT_EQ(jumpRunEnd(line, start, room, tables, stops), ends.back())
-          << round << " from " << start << " room " << room;
+      PlainRun run = jumpRun(line, start, room, tables, stops);
+      ASSERT_EQ(run.end, ends.back()) << round << " from " << start << " room " << room;
+      ASSERT_EQ(run.columns, run.end - start);
+      if (run.stop != 0) {
+        std::size_t next = run.end;
+        ASSERT_EQ(nextToken(line, next).text, std::string_view(line).substr(run.end, run.stop)) << round;
+        ASSERT_GT(next - start, room) << round;  // it does not fit
+        ASSERT_FALSE(text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
+        ASSERT_EQ(run.stopColumns, run.stop);
+      }
     }
   }
 }
