@@ -216,26 +216,37 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
 
 JumpStops::JumpStops(std::string_view line) : line_(line), stop_(next(0)) {}
 
-std::size_t JumpStops::next(std::size_t position) const {
-  const char* bytes = line_.data();
-  const std::size_t n = line_.size();
-  for (std::size_t k = position;; ++k) {
+namespace {
+
+// The first TAB or "@" byte at or after `k`, or `n`.
+inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
-    for (; k + 16 <= n; k += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-      auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
-      if (found != 0) {
-        k += static_cast<std::size_t>(__builtin_ctz(found));
-        break;
-      }
-    }
+  const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
+  auto found = [&](std::size_t i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
+  };
+  for (; k + 16 <= n; k += 16) {
+    if (unsigned mask = found(k); mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  if (k < n && n >= 16) {  // the last bytes, in a load that ends with the line
+    unsigned mask = found(n - 16) >> (16 - (n - k));
+    return mask != 0 ? k + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
+  }
 #endif
-    while (k < n && bytes[k] != '\t' && bytes[k] != '@') ++k;
-    if (k >= n) return n;
+  while (k < n && bytes[k] != '\t' && bytes[k] != '@') ++k;
+  return k;
+}
+
+}  // namespace
+
+std::size_t JumpStops::next(std::size_t position) const {
+  for (std::size_t k = position;; ++k) {
+    k = tabOrAt(line_.data(), k, line_.size());
+    if (k >= line_.size()) return line_.size();
     // The second byte of a pair is no TAB or "@"; the full-width space expands.
     if (text::leadRunBefore(line_, position, k) % 2 == 0) return k;
-    if (bytes[k] == '@' && bytes[k - 1] == '\x81') return k - 1;
+    if (line_[k] == '@' && line_[k - 1] == '\x81') return k - 1;
   }
 }
 
@@ -250,24 +261,29 @@ namespace {
 // start) begins: its word's first letter or digit, or `last` itself
 // ("," and "." before any are tokens of their own). Reads no byte before
 // `floor`, a token's start.
-// `leadsBefore(i)` is text::leadRunBefore(line, floor, i).
-template <typename LeadsBefore>
-std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last, LeadsBefore leadsBefore) {
+std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   std::size_t s = last;
   while (s > floor && isWordByte(bytes[s - 1])) --s;
-  if (s < last && leadsBefore(s) % 2 != 0) ++s;  // a pair's second byte
+  if (s < last && text::leadRunBefore(line, floor, s) % 2 != 0) ++s;  // a pair's second byte
   while (s < last && !isWordStart(bytes[s])) ++s;
   return s;
 }
 
 // Where the token that ends at `end` (a token's end above `floor`, with no
 // "@" between) begins.
-template <typename LeadsBefore>
-std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size_t end, LeadsBefore leadsBefore) {
-  if (leadsBefore(end - 1) % 2 != 0) return end - 2;
+std::size_t tokenStartBefore(std::string_view line, std::size_t floor, std::size_t end) {
+  if (text::leadRunBefore(line, floor, end - 1) % 2 != 0) return end - 2;
   if (!isWordByte(static_cast<unsigned char>(line[end - 1]))) return end - 1;
-  return wordStart(line, floor, end - 1, leadsBefore);
+  return wordStart(line, floor, end - 1);
+}
+
+// Whether the token ending at `end` may be in `list`, without finding where
+// it starts: its last byte is a unit of the list, or its last two are.
+bool mayEndInList(const text::CharTable& list, std::string_view line, std::size_t floor, std::size_t end) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  return list.single[bytes[end - 1]] ||
+         (end - floor >= 2 && list.pairs->has(text::pairIndex(bytes[end - 2], bytes[end - 1])));
 }
 
 // The size of the token at `at` (a character's start) that did not fit,
@@ -296,31 +312,25 @@ PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room, 
   // The run ends at a TAB or "@" token, or where the token at the limit
   // (which does not fit) starts.
   std::size_t end = stops.from(position);
-  // The run of lead-range bytes before the limit, read once: [runStart, limit)
-  // (none known while runStart is past the limit).
-  std::size_t runStart = limit + 1;
-  auto leadsBefore = [&](std::size_t i) {
-    return i >= runStart && i <= limit ? i - runStart : text::leadRunBefore(line, position, i);
-  };
   if (end >= limit) {
     end = limit;
-    runStart = limit - text::leadRunBefore(line, position, limit);
-    if ((limit - runStart) % 2 != 0) {
+    if (text::leadRunBefore(line, position, limit) % 2 != 0) {
       end = limit - 1;  // a pair across the limit, or a lead byte alone at the line's end
     } else if (limit < n && isWordByte(static_cast<unsigned char>(line[limit]))) {
-      end = wordStart(line, position, limit, leadsBefore);
+      end = wordStart(line, position, limit);
     }
   }
   // Line-end forbidden tokens go with the token after them.
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
   const std::size_t fits = end;
-  while (end > position) {
-    std::size_t start = tokenStartBefore(line, position, end, leadsBefore);
-    if (!text::contains(tables.lineEndForbidden, line.substr(start, end - start))) break;
+  while (end > position && mayEndInList(endForbidden, line, position, end)) {
+    std::size_t start = tokenStartBefore(line, position, end);
+    if (!text::contains(endForbidden, line.substr(start, end - start))) break;
     end = start;
   }
   std::size_t stop = end == fits && end < n ? stopTokenSize(line, end) : 0;
   // A line-end forbidden one is held when it is placed, not placed.
-  if (stop != 0 && text::contains(tables.lineEndForbidden, line.substr(end, stop))) stop = 0;
+  if (stop != 0 && text::contains(endForbidden, line.substr(end, stop))) stop = 0;
   return {end, end - position, stop, stop};
 }
 

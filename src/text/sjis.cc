@@ -39,7 +39,7 @@ std::size_t charUnitIndex(std::string_view unit, std::string_view list) {
   return kNoUnit;
 }
 
-std::size_t leadRunBefore(std::string_view s, std::size_t floor, std::size_t end) {
+std::size_t leadRunBeforeSlow(std::string_view s, std::size_t floor, std::size_t end) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = end;
 #if defined(__SSE2__)

@@ -33,7 +33,12 @@ inline constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
 // lead range. From `floor` (a character's start), a byte outside the lead
 // range ends a character, so the parity of this run tells whether `end`
 // is a character's start: an odd run ends in a lead byte.
-std::size_t leadRunBefore(std::string_view s, std::size_t floor, std::size_t end);
+std::size_t leadRunBeforeSlow(std::string_view s, std::size_t floor, std::size_t end);
+[[nodiscard]] inline std::size_t leadRunBefore(std::string_view s, std::size_t floor, std::size_t end) {
+  // Inline for the usual answer, none.
+  if (end == floor || !isLeadByte(static_cast<unsigned char>(s[end - 1]))) return 0;
+  return leadRunBeforeSlow(s, floor, end);
+}
 
 // Where the character that ends at `end` (a character's end) starts,
 // reading no byte before `floor` (a character's start below `end`): a byte
