@@ -116,6 +116,13 @@ void printMessage(const platform::Console& console, std::string_view text) {
 }
 
 void printUtf8Message(const platform::Console& console, std::string_view text) {
+  std::string_view end = platform::messageEnd(console);
+  if (text.size() + end.size() <= kMessageCapacity) {  // the usual message, with room for its end
+    char line[kMessageCapacity];
+    std::memcpy(line, text.data(), text.size());
+    std::memcpy(line + text.size(), end.data(), end.size());
+    return platform::writeError(console, std::string_view(line, text.size() + end.size()));
+  }
   static std::string bytes;  // kept from message to message: a run may report on every line
   bytes.assign(text);
   cap(bytes, kMessageCapacity, true);
@@ -158,20 +165,44 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
 
 void reportLine(std::string& line, std::string_view name, std::int64_t inputLine, std::string_view message,
                 std::int64_t outputLine, bool utf8) {
-  // A report per line is common (a text of long words): made in one string.
-  char input[24], output[24];
-  char* inputEnd = std::to_chars(input, input + sizeof input, inputLine).ptr;
-  auto inputSize = static_cast<std::size_t>(inputEnd - input);
-  line.clear();
-  line.append(name);
-  line += ' ';
-  if (inputSize < 5) line.append(5 - inputSize, ' ');
-  line.append(input, inputSize);
-  line += " : ";
-  line += message;
-  if (outputLine >= 0) {
-    line += " output = ";
-    line.append(output, std::to_chars(output, output + sizeof output, outputLine).ptr);
+  reportLine(line, name, ReportNumbers(inputLine, outputLine), message, utf8);
+}
+
+namespace {
+
+// The decimal digits of `value` into `out` (24 bytes), and how many.
+std::size_t digitsOf(std::int64_t value, char* out) {
+  return static_cast<std::size_t>(std::to_chars(out, out + 24, value).ptr - out);
+}
+
+}  // namespace
+
+ReportNumbers::ReportNumbers(std::int64_t inputLine, std::int64_t outputLine)
+    : inputSize(digitsOf(inputLine, input)), outputSize(outputLine < 0 ? 0 : digitsOf(outputLine, output)) {}
+
+void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers, std::string_view message,
+                bool utf8) {
+  // A report per line is common (a text of long words): its parts are
+  // copied into place in one string, sized once.
+  constexpr std::string_view kColon = " : ", kOutput = " output = ";
+  const std::size_t pad = numbers.inputSize < 5 ? 5 - numbers.inputSize : 0;
+  const std::size_t size = name.size() + 1 + pad + numbers.inputSize + kColon.size() + message.size() +
+                           (numbers.outputSize != 0 ? kOutput.size() + numbers.outputSize : 0);
+  line.resize(size);
+  char* at = line.data();
+  auto put = [&](std::string_view part) {
+    std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  };
+  put(name);
+  std::memset(at, ' ', 1 + pad);
+  at += 1 + pad;
+  put(std::string_view(numbers.input, numbers.inputSize));
+  put(kColon);
+  put(message);
+  if (numbers.outputSize != 0) {
+    put(kOutput);
+    put(std::string_view(numbers.output, numbers.outputSize));
   }
   cap(line, kMessageCapacity, utf8);
 }

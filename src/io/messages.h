@@ -80,6 +80,17 @@ std::string reportLine(std::string_view name, std::int64_t inputLine, std::strin
 void reportLine(std::string& line, std::string_view name, std::int64_t inputLine, std::string_view message,
                 std::int64_t outputLine, bool utf8);
 
+// A report's two numbers in digits, made once for the lines that show them.
+struct ReportNumbers {
+  ReportNumbers(std::int64_t inputLine, std::int64_t outputLine);
+  char input[24];
+  std::size_t inputSize;
+  char output[24];
+  std::size_t outputSize;  // 0: no output line
+};
+void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers, std::string_view message,
+                bool utf8);
+
 // How a report names the character that begins `bytes` (UTF-8): " U+2460",
 // or " 0xE6" for a byte that begins none.
 std::string characterName(std::string_view bytes);

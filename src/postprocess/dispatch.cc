@@ -59,9 +59,10 @@ void carryOut(PostRun& run, const InputLine& line, std::string_view token, std::
 }
 
 void dispatch(PostRun& run, const InputLine& line, bool included, Reporter& reporter) {
+  // Only a line that begins with "@" is read for its first token.
   std::size_t position = 0;
-  Token first = nextToken(line.text, position);
-  bool directive = !first.endOfLine && first.text[0] == '@' && line.beganWithAt;
+  bool directive = line.beganWithAt && line.text.starts_with('@');
+  Token first = directive ? nextToken(line.text, position) : Token{};
   // A line that ends in a blank or TAB is text: a directive word stops at a
   // blank, and an unclosed "(" group must not take one in.
   bool alone = directive && position == line.text.size() && !text::isBlank(line.text.back());

@@ -257,14 +257,55 @@ std::size_t JumpStops::from(std::size_t position) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Bit i set when p[i] is a word byte (a letter, a digit, "," or "."), for
+// sixteen bytes.
+inline unsigned wordBytesMask(const unsigned char* p) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Shifted so that the range sought starts at -128: one signed compare each.
+  __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                  _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
+}
+#endif
+
+// The start of the run of word bytes that ends at `end`, reading none before `floor`.
+std::size_t wordBytesBefore(const unsigned char* bytes, std::size_t floor, std::size_t end) {
+  std::size_t s = end;
+#if defined(__SSE2__)
+  while (s - floor >= 16) {  // long words (paths, addresses) sixteen bytes a step
+    unsigned others = ~wordBytesMask(bytes + s - 16) & 0xFFFFu;
+    if (others != 0) return s - static_cast<std::size_t>(__builtin_clz(others << 16));
+    s -= 16;
+  }
+#endif
+  while (s > floor && kWordBytes[bytes[s - 1]]) --s;
+  return s;
+}
+
+// The end of the run of word bytes from `at`.
+std::size_t wordBytesFrom(const unsigned char* bytes, std::size_t at, std::size_t n) {
+#if defined(__SSE2__)
+  for (; at + 16 <= n; at += 16) {
+    unsigned others = ~wordBytesMask(bytes + at) & 0xFFFFu;
+    if (others != 0) return at + static_cast<std::size_t>(__builtin_ctz(others));
+  }
+#endif
+  while (at < n && kWordBytes[bytes[at]]) ++at;
+  return at;
+}
+
 // Where the token holding the ASCII word byte at `last` (a character's
 // start) begins: its word's first letter or digit, or `last` itself
 // ("," and "." before any are tokens of their own). Reads no byte before
 // `floor`, a token's start.
 std::size_t wordStart(std::string_view line, std::size_t floor, std::size_t last) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-  std::size_t s = last;
-  while (s > floor && isWordByte(bytes[s - 1])) --s;
+  std::size_t s = wordBytesBefore(bytes, floor, last);
   if (s < last && text::leadRunBefore(line, floor, s) % 2 != 0) ++s;  // a pair's second byte
   while (s < last && !isWordStart(bytes[s])) ++s;
   return s;
@@ -295,9 +336,7 @@ std::size_t stopTokenSize(std::string_view line, std::size_t at) {
   unsigned char c = bytes[at];
   if (text::isLeadByte(c)) return at + 1 < n && !(c == 0x81 && bytes[at + 1] == 0x40) ? 2 : 0;
   if (isWordStart(c)) {
-    std::size_t end = at + 1;
-    while (end < n && isWordByte(bytes[end])) ++end;
-    return end - at;
+    return wordBytesFrom(bytes, at + 1, n) - at;
   }
   return c == '\t' || c == '@' ? 0 : 1;
 }

@@ -24,7 +24,12 @@ void Reporter::nextLine() {
 void Reporter::report(std::string_view msgid, std::int64_t outputLine) {
   // A filter's form says "warning:" itself.
   if (files_.filter && msgid == kLineTooShort) msgid = kLineTooShortInFilter;
-  write(io::reportMessage(msgid, false), io::reportMessage(msgid, true), outputLine);
+  if (msgid.data() != lastMsgid_) {  // a run of reports is mostly of one message
+    lastMsgid_ = msgid.data();
+    lastUtf8_ = io::reportMessage(msgid, false);
+    lastSjis_ = io::reportMessage(msgid, true);
+  }
+  write(lastUtf8_, lastSjis_, outputLine);
 }
 
 void Reporter::reportText(std::string_view text, std::int64_t outputLine) {
@@ -41,11 +46,11 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
   }
   // A UTF-8 run reports in UTF-8, on the console and in its log.
   std::string& text = scratch_;
-  io::reportLine(text, name_, line_, utf8_ ? utf8 : sjis, outputLine, utf8_);
+  const io::ReportNumbers numbers(line_, outputLine);
+  io::reportLine(text, name_, numbers, utf8_ ? utf8 : sjis, utf8_);
   if (errorLog_ != nullptr) {
-    io::writeText(*errorLog_, text);
     // The log is in the run's own encoding, which holds every character.
-    static_cast<void>(io::writeLineEnd(*errorLog_));
+    static_cast<void>(io::writeTextLine(*errorLog_, text));
   }
   if (utf8_) {
     io::printUtf8Message(session_.console, text);
@@ -55,7 +60,7 @@ void Reporter::write(std::string_view utf8, std::string_view sjis, std::int64_t 
       nameInUtf8_ = io::messageInUtf8(name_);
       nameInUtf8Known_ = true;
     }
-    io::reportLine(text, nameInUtf8_, line_, utf8, outputLine, true);
+    io::reportLine(text, nameInUtf8_, numbers, utf8, true);
     io::printUtf8Message(session_.console, text);
   } else {
     io::printMessage(session_.console, text);

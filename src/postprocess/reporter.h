@@ -69,6 +69,9 @@ class Reporter {
   // (worked out at its first report).
   std::string nameInUtf8_;
   bool nameInUtf8Known_ = false;
+  // The messages of the last msgid reported (msgids are literals).
+  const char* lastMsgid_ = nullptr;
+  std::string_view lastUtf8_, lastSjis_;
   std::string scratch_;  // a report's line, its buffer kept from report to report
   std::int64_t line_ = 0;
   bool main_ = true;  // reading the main file, whose lines a reflow maps to its input's

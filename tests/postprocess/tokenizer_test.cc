@@ -94,8 +94,9 @@ TEST(NextToken, LineEndsInsideAToken) {
 
 // Pieces of Shift-JIS lines for runs: long runs of two-byte characters
 // ("亜" is two lead-range bytes), second bytes that are "@", "A" or a TAB,
-// a lead byte before a blank, words with "," and ".".
+// a lead byte before a blank, words with "," and ".", long and short.
 const std::vector<std::string> kRunPieces = {"a",
+                                             "Zz09,.quillo/09.example-jp",
                                              "b1",
                                              "x.y",
                                              ",",
