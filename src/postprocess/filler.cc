@@ -100,7 +100,7 @@ class LineFiller {
         end.brokenEarly && !(wideWordsStay_ && !end.token.endOfLine && tooWideForAnyLine(end.columns));
     sink_.take(sink_.context, line_, lineColumns_, cutShort);
     bool carried = !tokenUsed && !end.token.endOfLine;
-    line_ = prefixes_.continuation;
+    line_.assign(prefixes_.continuation);
     bare_ = line_.size();
     lineColumns_ = continuationColumns_;
     flushHeld();
@@ -130,6 +130,7 @@ class LineFiller {
   }
 
   void flushHeld() {
+    if (held_.empty()) return;
     line_.append(held_);
     lineColumns_ += heldColumns_;
     held_.clear();

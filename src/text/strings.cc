@@ -10,12 +10,6 @@ std::string_view trimLeft(std::string_view s) {
   return s.substr(i);
 }
 
-std::string_view trimRight(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && isBlank(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-
 std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 SplitResult splitAt(std::string_view s, char sep) {

@@ -12,7 +12,12 @@ namespace quillo::text {
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimLeft(std::string_view s);
-std::string_view trimRight(std::string_view s);
+// Inline: filling trims every line it makes.
+inline std::string_view trimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && isBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
 std::string_view trim(std::string_view s);
 
 struct SplitResult {
