@@ -327,18 +327,40 @@ bool mayEndInList(const text::CharTable& list, std::string_view line, std::size_
          (end - floor >= 2 && list.pairs->has(text::pairIndex(bytes[end - 2], bytes[end - 1])));
 }
 
-// The size of the token at `at` (a character's start) that did not fit,
-// when it goes on a line as it stands: 0 for a TAB, an "@" word, the
-// full-width space and a lead byte alone, which filling measures itself.
-std::size_t stopTokenSize(std::string_view line, std::size_t at) {
+// What the size of the token that did not fit is, by its first byte: a
+// pair's 2, a byte's 1, kScan for a word, 0 for a TAB or "@" (filling
+// measures those itself).
+constexpr unsigned char kScan = 0xFF;
+constexpr std::array<unsigned char, 256> makeStopSizes() {
+  std::array<unsigned char, 256> sizes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    sizes[c] = text::isLeadByte(b) ? 2 : isWordStart(b) ? kScan : (b == '\t' || b == '@') ? 0 : 1;
+  }
+  return sizes;
+}
+constexpr std::array<unsigned char, 256> kStopSizes = makeStopSizes();
+
+// The token at `at` (a character's start, below the line's end) that did
+// not fit, when it goes on a line as it stands: its size, or 0 for a TAB,
+// an "@" word, the full-width space, a lead byte alone and a line-end
+// forbidden one, which filling measures and holds itself. Japanese text
+// makes the kinds of this token unpredictable: they are looked up, not
+// branched on.
+std::size_t stopTokenSize(std::string_view line, std::size_t at, const text::CharTable& endForbidden) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   unsigned char c = bytes[at];
-  if (text::isLeadByte(c)) return at + 1 < n && !(c == 0x81 && bytes[at + 1] == 0x40) ? 2 : 0;
-  if (isWordStart(c)) {
-    return wordBytesFrom(bytes, at + 1, n) - at;
+  unsigned char next = at + 1 < n ? bytes[at + 1] : 0;
+  std::size_t size = kStopSizes[c];
+  if (size == kScan) {
+    size = wordBytesFrom(bytes, at + 1, n) - at;
+    return size == 1 && endForbidden.single[c] ? 0 : size;
   }
-  return c == '\t' || c == '@' ? 0 : 1;
+  bool alone = at + 1 >= n, space = c == 0x81 && next == 0x40;
+  bool single = endForbidden.single[c], pair = endForbidden.pairs->has(text::pairIndex(c, next));
+  bool forbidden = size == 1 ? single : pair;
+  return (size == 2 && (alone || space)) || forbidden ? 0 : size;
 }
 
 }  // namespace
@@ -352,10 +374,13 @@ PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room, 
   // (which does not fit) starts.
   std::size_t end = stops.from(position);
   if (end >= limit) {
-    end = limit;
-    if (text::leadRunBefore(line, position, limit) % 2 != 0) {
-      end = limit - 1;  // a pair across the limit, or a lead byte alone at the line's end
-    } else if (limit < n && isWordByte(static_cast<unsigned char>(line[limit]))) {
+    // A pair across the limit, or a lead byte alone at the line's end: an
+    // odd run of lead-range bytes before it (as likely as not in kanji).
+    // Branches follow the byte at the limit (rarely a word's, in Japanese
+    // text), not the parity.
+    std::size_t odd = text::leadRunBeforeSlow(line, position, limit) & 1;
+    end = limit - odd;
+    if (limit < n && kWordBytes[static_cast<unsigned char>(line[limit])] && odd == 0) {
       end = wordStart(line, position, limit);
     }
   }
@@ -367,9 +392,7 @@ PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room, 
     if (!text::contains(endForbidden, line.substr(start, end - start))) break;
     end = start;
   }
-  std::size_t stop = end == fits && end < n ? stopTokenSize(line, end) : 0;
-  // A line-end forbidden one is held when it is placed, not placed.
-  if (stop != 0 && text::contains(endForbidden, line.substr(end, stop))) stop = 0;
+  std::size_t stop = end == fits && end < n ? stopTokenSize(line, end, endForbidden) : 0;
   return {end, end - position, stop, stop};
 }
 
