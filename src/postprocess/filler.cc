@@ -53,9 +53,21 @@ namespace {
 // (line-end forbidden ones, which go wherever the token after them goes)
 // and where the input has been read to.
 class LineFiller {
+  // Why a line stopped: the token in hand (the end of the input, or one
+  // that did not fit), its columns, and whether it did not fit.
+  struct Ending {
+    Token token;
+    std::size_t columns = 0;
+    bool brokenEarly = false;
+  };
+
  public:
+  // Fills `input` from `from`: the start of the line, or with `resume` the
+  // rest of one begun in the scratch (a piece before ended there). Unless
+  // `last`, the line goes on after `input`.
   LineFiller(std::string_view input, const LinePrefixes& prefixes, const config::FormatSettings& format,
-             KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls)
+             KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls, std::size_t from = 0,
+             bool resume = false, bool last = true)
       : input_(input),
         prefixes_(prefixes),
         tabs_(format.tabs),
@@ -65,21 +77,73 @@ class LineFiller {
         wideWordsStay_(wholeUrls),
         line_(scratch.building),
         held_(scratch.held),
-        url_(wholeUrls ? text::nextUrlSpan(input, 0, model_) : text::UrlSpan{}),
+        scratch_(scratch),
+        url_(wholeUrls ? text::nextUrlSpan(input, from, model_) : text::UrlSpan{}),
         fastPaths_(scratch.fastPaths),
-        stops_(model_.isUtf8() ? std::string_view() : input) {
-    line_ = prefixes.first;
+        last_(last),
+        stops_(model_.isUtf8() ? std::string_view() : input, from),
+        position_(from) {
     held_.clear();
-    lineColumns_ = text::columnsOf(line_, model_);
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
+    if (resume) {
+      lineColumns_ = scratch.begun.columns;
+      bare_ = scratch.begun.bare;
+      rp_ = scratch.begun.rp;
+      return;
+    }
+    line_ = prefixes.first;
+    lineColumns_ = text::columnsOf(line_, model_);
     // A line the prefix fills has no column to break at.
     rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
     bare_ = line_.size();
   }
 
+  enum class Step { Handed, Finished, NeedsMore };
+
+  // Fills and hands over one output line, unless it may depend on text
+  // after the input (not `last`): then nothing changes, and the line
+  // begun is left in the scratch for the next piece, to go on at where().
+  Step step() {
+    if (last_) return fillOneLine() ? Step::Handed : Step::Finished;
+    // The line's end, and the token after it, must lie this far before the
+    // input's end: what follows cannot change a token, a URL or a run there.
+    if (position_ + kPieceMargin > input_.size()) return keepBegun();
+    scratch_.saved.assign(line_);
+    const std::size_t columns = lineColumns_, position = position_;
+    const text::UrlSpan url = url_;
+    Ending end = fillUntilFull();
+    bool tokenUsed = settleEnd(end);
+    if (position_ + kPieceMargin > input_.size()) {
+      line_.assign(scratch_.saved);
+      held_.clear();
+      heldColumns_ = 0;
+      lineColumns_ = columns;
+      position_ = position;
+      url_ = url;
+      return keepBegun();
+    }
+    return handLine(end, tokenUsed) ? Step::Handed : Step::Finished;
+  }
+
+  // Where the next piece must begin: the first byte not yet placed.
+  [[nodiscard]] std::size_t where() const { return position_; }
+
   // Fills and hands over one output line; true while the input goes on.
   bool fillOneLine() {
     Ending end = fillUntilFull();
+    bool tokenUsed = settleEnd(end);
+    return handLine(end, tokenUsed);
+  }
+
+ private:
+  Step keepBegun() {
+    scratch_.begun = {lineColumns_, bare_, rp_};
+    return Step::NeedsMore;
+  }
+
+  // Ends the line at `end`: pulls on the closing marks that hang, or at the
+  // input's end the held tokens. True when `end`'s token went on the line.
+  bool settleEnd(Ending& end) {
     bool tokenUsed = false;
     if (held_.empty() && inList(tables_.lineHeadForbidden, end.token)) {
       // A closing mark that does not fit is pulled onto the line.
@@ -92,6 +156,12 @@ class LineFiller {
       flushHeld();
       tokenUsed = true;
     }
+    return tokenUsed;
+  }
+
+  // Hands over the line `end` ended and begins the next; true while the
+  // input goes on.
+  bool handLine(const Ending& end, bool tokenUsed) {
     std::size_t kept = text::trimRight(line_).size();
     lineColumns_ -= line_.size() - kept;  // blanks are one column each
     line_.resize(kept);
@@ -110,15 +180,6 @@ class LineFiller {
     }
     return carried;
   }
-
- private:
-  // Why a line stopped: the token in hand (the end of the input, or one
-  // that did not fit), its columns, and whether it did not fit.
-  struct Ending {
-    Token token;
-    std::size_t columns = 0;
-    bool brokenEarly = false;
-  };
 
   // The next token; a URL (with whole URLs) is one.
   Token next() {
@@ -200,10 +261,12 @@ class LineFiller {
   bool wideWordsStay_;
   std::string& line_;
   std::string& held_;
+  FillScratch& scratch_;
   text::UrlSpan url_;  // the next URL: tokens and plain runs stop at its start
   bool fastPaths_;
+  bool last_;
   JumpStops stops_;
-  std::size_t position_ = 0;
+  std::size_t position_;
   // Columns of the line and of the held tokens; bytes, in Shift-JIS.
   std::size_t lineColumns_ = 0;
   std::size_t heldColumns_ = 0;
@@ -683,6 +746,22 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
   }
   LineFiller filler(input, prefixes, format, tables, scratch, sink, wholeUrls);
   while (filler.fillOneLine()) {
+  }
+}
+
+std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
+                      const LinePrefixes& prefixes, const config::FormatSettings& format, KinsokuTables& tables,
+                      FillScratch& scratch, LineSink sink, bool wholeUrls) {
+  LineFiller filler(text, prefixes, format, tables, scratch, sink, wholeUrls, from, resume, last);
+  for (;;) {
+    switch (filler.step()) {
+      case LineFiller::Step::Handed:
+        continue;
+      case LineFiller::Step::Finished:
+        return text.size();
+      case LineFiller::Step::NeedsMore:
+        return filler.where();
+    }
   }
 }
 

@@ -55,6 +55,14 @@ struct FillScratch {
   // False fills every line token by token, the slow way the fast ones
   // (plain runs, jumps, the stop token settled at once) are tested against.
   bool fastPaths = true;
+  // A line filled in pieces (fillPiece): the output line begun (in
+  // `building`) and what goes with it, from one piece to the next.
+  struct Begun {
+    std::size_t columns = 0;
+    std::size_t bare = 0;  // its size while it held only its prefix
+    std::int64_t rp = 0;   // the column it breaks at
+  } begun;
+  std::string saved;
 };
 
 // Whether a prefix of `columns` columns leaves the line no room: it is rp
@@ -75,6 +83,27 @@ inline bool prefixFillsLine(std::string_view prefix, std::size_t columns, std::i
 void fillText(std::string_view line, const LinePrefixes& prefixes, const config::FormatSettings& format,
               KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false,
               bool unicodeBreaks = false);
+
+// A long line filled as it is read, by the tokens (not UAX #14's
+// opportunities), giving what fillText gives the whole line. A piece
+// hands out the output lines that what follows it cannot change, and
+// returns where the next must start: `text` then holds the line from the
+// first piece's start or a point before the last return value, which is
+// `from` in it, to as far as has been read; `resume` for every piece but
+// the first, `last` when `text` reaches the line's end (which returns
+// text.size()). A line is settled only kPieceMargin bytes or more before
+// the end of a piece that is not the last, so pieces should be much
+// longer, and hold kPieceHistory bytes before `from` (a URL is told by
+// the byte before it).
+//
+//   std::size_t from = fillPiece(piece, 0, false, false, ...);
+//   // keep piece[from - kPieceHistory, ...), read more behind it, then
+//   from = fillPiece(kept, kPieceHistory, true, atEnd, ...);
+inline constexpr std::size_t kPieceMargin = 4096;
+inline constexpr std::size_t kPieceHistory = 16;
+std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
+                      const LinePrefixes& prefixes, const config::FormatSettings& format, KinsokuTables& tables,
+                      FillScratch& scratch, LineSink sink, bool wholeUrls = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

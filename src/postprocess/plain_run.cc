@@ -214,7 +214,7 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
   return static_cast<std::size_t>(p - bytes);
 }
 
-JumpStops::JumpStops(std::string_view line) : line_(line), stop_(next(0)) {}
+JumpStops::JumpStops(std::string_view line, std::size_t from) : line_(line), stop_(next(from)) {}
 
 namespace {
 

@@ -48,7 +48,8 @@ extern const WideRunPath kBestWideRunPath;
 // at token starts that never go back, it reads every byte about once.
 class JumpStops {
  public:
-  explicit JumpStops(std::string_view line);
+  // Asked from `from` on (a token's start).
+  explicit JumpStops(std::string_view line, std::size_t from = 0);
   // Where the first such token at or after `position` starts, or the line's size.
   [[nodiscard]] std::size_t from(std::size_t position);
 

@@ -189,5 +189,67 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
   }
 }
 
+// What filling a line in pieces hands its sink: pieces of random sizes,
+// each kept from a little before where the last one stopped.
+std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixes& prefixes,
+                                        const config::FormatSettings& format, KinsokuTables& tables,
+                                        bool wholeUrls, std::mt19937& rng) {
+  FillScratch scratch;
+  std::vector<std::string> out;
+  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
+    static_cast<std::vector<std::string>*>(context)->push_back(std::string(text) + " " +
+                                                               std::to_string(columns) + (early ? " early" : ""));
+  };
+  std::string kept;
+  std::size_t read = 0, from = 0;
+  for (bool resume = false;; resume = true) {
+    std::size_t more = std::min<std::size_t>(line.size() - read, rng() % 3 == 0 ? rng() % 64 : rng() % 12000);
+    kept.append(line.substr(read, more));
+    read += more;
+    bool last = read == line.size();
+    std::size_t next = fillPiece(kept, from, resume, last, prefixes, format, tables, scratch, LineSink{&out, take},
+                                 wholeUrls);
+    if (last) {
+      EXPECT_EQ(next, kept.size());
+      return out;
+    }
+    EXPECT_GE(next, from);
+    std::size_t history = std::min(kPieceHistory, next);
+    kept.erase(0, next - history);
+    from = history;
+  }
+}
+
+// A line read in pieces is filled as the whole line is, byte for byte and
+// report for report: in both encodings, with whole URLs or not, behind
+// prefixes, with lines of long words and a prefix as wide as the line.
+TEST(Filler, InPiecesAsWhole) {
+  const std::vector<std::string> japanese = {"日本語の文章です", "。", "、", "」", "「", "（", "　", "a",
+                                             "b1", "3.14", ",", " ", " ", "\t", "@x", "www.a.jp/x ",
+                                             "user@example.jp", "ab", std::string(300, 'L'), "ァ", "ア"};
+  std::mt19937 rng(20261220);
+  for (bool utf8 : {false, true}) {
+    text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
+    std::vector<std::string> words;
+    for (const std::string& w : japanese) words.push_back(utf8 ? w : *platform::utf8ToSjis(w));
+    config::FormatSettings f = narrowFormat();
+    KinsokuTables tables;
+    useLists(tables, utf8 ? *platform::sjisToUtf8(f.rs) : f.rs, utf8 ? *platform::sjisToUtf8(f.re) : f.re, model);
+    for (int round = 0; round < 40; ++round) {
+      std::string line;
+      for (int i = 0, n = static_cast<int>(rng() % 6000); i < n; ++i) line += words[rng() % words.size()];
+      f.rp = static_cast<std::int16_t>(2 + rng() % 80);
+      LinePrefixes prefixes;
+      setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3), false,
+                      0);
+      if (round % 10 == 0) prefixes = {std::string(static_cast<std::size_t>(f.rp), '>'), ">"};
+      bool wholeUrls = rng() % 2 != 0;
+      ASSERT_EQ(handedInPieces(line, prefixes, f, tables, wholeUrls, rng),
+                handed(line, prefixes, f, tables, wholeUrls, true))
+          << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << " round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo::postprocess
