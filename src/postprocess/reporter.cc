@@ -24,12 +24,16 @@ void Reporter::nextLine() {
 void Reporter::report(std::string_view msgid, std::int64_t outputLine) {
   // A filter's form says "warning:" itself.
   if (files_.filter && msgid == kLineTooShort) msgid = kLineTooShortInFilter;
-  if (msgid.data() != lastMsgid_) {  // a run of reports is mostly of one message
-    lastMsgid_ = msgid.data();
-    lastUtf8_ = io::reportMessage(msgid, false);
-    lastSjis_ = io::reportMessage(msgid, true);
+  // A run reports few messages, often one after another on every line.
+  Texts* texts = nullptr;
+  for (Texts& t : recent_) {
+    if (t.msgid == msgid.data()) texts = &t;
   }
-  write(lastUtf8_, lastSjis_, outputLine);
+  if (texts == nullptr) {
+    texts = &recent_[nextRecent_++ % recent_.size()];
+    *texts = {msgid.data(), io::reportMessage(msgid, false), io::reportMessage(msgid, true)};
+  }
+  write(texts->utf8, texts->sjis, outputLine);
 }
 
 void Reporter::reportText(std::string_view text, std::int64_t outputLine) {

@@ -12,6 +12,7 @@
 //   { Reporter::Scope include(reporter, "sig.txt"); reporter.nextLine(); ... }
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,9 +70,13 @@ class Reporter {
   // (worked out at its first report).
   std::string nameInUtf8_;
   bool nameInUtf8Known_ = false;
-  // The messages of the last msgid reported (msgids are literals).
-  const char* lastMsgid_ = nullptr;
-  std::string_view lastUtf8_, lastSjis_;
+  // The texts of the msgids reported last (msgids are literals).
+  struct Texts {
+    const char* msgid = nullptr;
+    std::string_view utf8, sjis;
+  };
+  std::array<Texts, 4> recent_{};
+  std::size_t nextRecent_ = 0;
   std::string scratch_;  // a report's line, its buffer kept from report to report
   std::int64_t line_ = 0;
   bool main_ = true;  // reading the main file, whose lines a reflow maps to its input's
