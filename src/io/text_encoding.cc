@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "io/file_scan.h"
 #include "text/sjis.h"
 #include "text/utf8_text.h"
 #include "text/utf8_validator.h"
@@ -77,36 +78,6 @@ struct LineTally {
   bool utf8() const { return validHigh > invalid; }
 };
 
-// Hands `take` the bytes of the text after the first block: the rest of a
-// regular file as it lies, nothing of a pipe or a device (they may never
-// end). Returns whether the end was reached.
-template <typename Take>
-bool scanRest(platform::HostFile& file, long long here, Take&& take) {
-  if (!platform::isRegularFile(file)) return false;
-  struct Scan {
-    Take* take;
-    bool end = false;
-  } scan{&take};
-  auto step = [](void* context, std::string_view bytes) {
-    auto& s = *static_cast<Scan*>(context);
-    if (bytes.empty()) s.end = true;
-    return (*s.take)(bytes, bytes.empty());
-  };
-  if (platform::scanMapped(file, here, step, &scan)) return scan.end;
-  constexpr std::size_t kBlock = 1 << 16;
-  auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
-  for (;;) {
-    std::size_t got = platform::readHost(file, buffer.get(), kBlock);
-    if (!take(std::string_view(buffer.get(), got), got == 0)) break;
-    if (got == 0) {
-      scan.end = true;
-      break;
-    }
-  }
-  platform::seekHost(file, here);
-  return scan.end;
-}
-
 }  // namespace
 
 std::optional<TextEncoding> encodingNamed(std::string_view name) {
@@ -139,7 +110,7 @@ Judgement detectFileEncoding(platform::HostFile& file, std::string_view firstBlo
   std::optional<long long> here = platform::tellHost(file);
   bool whole = atEnd;
   if (!atEnd && !judge.decided() && here) {
-    whole = scanRest(file, *here, [&](std::string_view bytes, bool last) {
+    whole = scanFileFrom(file, *here, [&](std::string_view bytes, bool last) {
       judge.take(bytes, last);
       return !judge.decided();
     });
@@ -161,7 +132,7 @@ Judgement detectFileEncoding(platform::HostFile& file, std::string_view firstBlo
   if (atEnd) {
     tally.endLine();
   } else if (!tally.decided() && here) {
-    scanRest(file, *here, [&](std::string_view bytes, bool last) {
+    scanFileFrom(file, *here, [&](std::string_view bytes, bool last) {
       tally.take(bytes);
       if (last) tally.endLine();
       return !tally.decided();

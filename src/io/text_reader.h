@@ -1,14 +1,17 @@
 // Reading text files. A line ends at CR LF, a lone CR or a lone LF; the
 // physical end ends the data, and so does the byte 0x1A (Ctrl-Z) unless
 // the reader takes it as text (`ctrlZEnds`); lines of any length arrive
-// whole. Reads come in blocks small enough to stay in cache; a read
-// failure raises IoFailure.
+// whole, or, for a reader that must hold only so much, in pieces of a
+// bounded size (readTextPiece). Reads come in blocks small enough to stay
+// in cache; a read failure raises IoFailure.
 #pragma once
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/line_end_scan.h"
 #include "io/text_encoding.h"
@@ -27,6 +30,22 @@ struct TextLine {
   bool badBytes = false;
   bool beganWithAt = false;
 };
+
+// A piece of a line as readTextPiece gives it: its text (valid until the
+// next read of its file), whether that held bytes that did not convert,
+// whether the line's first byte, as written, was "@" (told by its first
+// piece), and whether the line ends with it.
+struct TextPiece {
+  std::string_view text;
+  bool badBytes = false;
+  bool beganWithAt = false;
+  bool ended = false;
+};
+
+// The bounds of a piece's size: a piece holds at least a whole character,
+// and at most half the read block, which holds it and what follows it.
+inline constexpr std::size_t kShortestTextPiece = 32;
+inline constexpr std::size_t kLongestTextPiece = kReadBlock / 2;
 
 // A text being read: its bytes, the encoding settled for them and the
 // read-ahead block. Default-constructed, it reads nothing (no file).
@@ -70,6 +89,8 @@ class TextReader {
   friend bool rewindText(TextReader&);
   friend bool isRereadable(const TextReader&);
   friend TextLine readTextLine(TextReader&, std::string&);
+  friend TextPiece readTextPiece(TextReader&, std::size_t);
+  friend std::optional<bool> restOfLineHolds(TextReader&, char);
   friend bool atEndSlow(TextReader&);
   friend std::string_view readLineSlow(TextReader&, std::string&);
   friend bool atEnd(TextReader&);
@@ -81,6 +102,20 @@ class TextReader {
 
   // Makes at least one unread byte available unless the text is exhausted.
   bool fill();
+  // Makes `want` unread bytes (all that are left, when fewer) lie together
+  // in the block, moving the unread ones to its start.
+  void topUp(std::size_t want);
+  struct Stretch {
+    std::size_t size;  // bytes of the line
+    bool ends;         // the line stops behind them
+  };
+  // The next bytes of the line being read, up to `want` of them, in the block.
+  Stretch lineStretch(std::size_t want);
+  // Passes the line end that stops the bytes read (none at the data's end).
+  void passLineEnd();
+  // Converts `raw` (the file's bytes) onto `decoded_`; what did not
+  // convert goes into `failures_`.
+  void decode(std::string_view raw);
 
   platform::HostFile file_;
   std::unique_ptr<char[]> block_;  // read-ahead, with kReadSlack zero bytes behind
@@ -89,10 +124,16 @@ class TextReader {
   bool physicalEnd_ = false;
   bool ctrlZ_ = false;
   bool ctrlZEnds_ = true;
+  bool midLine_ = false;  // readTextPiece has given part of a line
   TextEncoding encoding_ = TextEncoding::ShiftJis;
   // ISO-2022-JP and EUC-JP arrive converted to UTF-8, line by line.
   std::unique_ptr<platform::StreamConverter> decoder_;
   std::string decoded_;
+  struct Failure {
+    std::size_t at, end;  // in the bytes converted
+    std::size_t out;      // where `decoded_` stood before it
+  };
+  std::vector<Failure> failures_;
   bool intoShiftJis_ = false;
   bool validUtf8_ = false;
   bool hadBom_ = false;
@@ -128,6 +169,33 @@ inline TextEncoding engineFor(TextEncoding encoding) {
 // convert is kept as it is (into UTF-8) or becomes the geta mark (into
 // Shift-JIS), and the line's badBytes says so.
 [[nodiscard]] TextLine readTextLine(TextReader& file, std::string& scratch);
+
+// The next piece of the line being read (a line is under way, or !atEnd),
+// at most `limit` bytes (kept between kShortestTextPiece and
+// kLongestTextPiece), cut only at a character's end as the line is read:
+// a Shift-JIS pair or a UTF-8 sequence stays whole, and a converted line
+// (ISO-2022-JP, EUC-JP) is cut where its conversion is the same as of the
+// whole line, between its escape sequences and characters. Every piece but
+// a line's last holds text and is followed by more of the line; the last
+// has `ended`, and is empty only when the whole line is. A line's pieces
+// together are what readTextLine gives, its bad bytes in the pieces that
+// hold them (hadBadBytes tells for each piece what it tells for the line),
+// and its first piece tells beganWithAt. A line begun so is read to its end
+// so, before readLine, readTextLine or atEnd.
+//
+//   std::string line;
+//   for (io::TextPiece p{}; !p.ended;) {
+//     p = io::readTextPiece(in, 4096);  // ≤ 4096 bytes, whole characters
+//     line.append(p.text);              // as readTextLine(in, scratch).text
+//   }
+[[nodiscard]] TextPiece readTextPiece(TextReader& file, std::size_t limit);
+
+// Whether the rest of the line being read holds `byte`, an ASCII byte that
+// no character of any encoding holds (a TAB, say): looked for in what is
+// read ahead and, in a regular file, on in the file to the line's end,
+// without moving (those bytes are read again). nullopt when the line goes
+// on past what a pipe or a device has handed over.
+[[nodiscard]] std::optional<bool> restOfLineHolds(TextReader& file, char byte);
 
 // Where the first bytes of `line` (read from `file` in UTF-8) that are not
 // valid UTF-8 begin; npos when there are none, or when the whole file was

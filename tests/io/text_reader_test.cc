@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "text/sjis.h"
+
 #include "support/sjis.h"
 #include "support/workspace.h"
 
@@ -143,6 +149,173 @@ TEST(TextReader, Iso2022JpOfEveryMailer) {
   };
   for (const Case& c : shiftJis) {
     EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::ShiftJis), c.utf8) << c.what << " (into Shift-JIS)";
+  }
+}
+
+// The text of the file "f" read as `forced` (judged when not given) into `engine`.
+TextReader openedText(const testing::Workspace& ws, std::optional<TextEncoding> forced = std::nullopt,
+                      std::optional<TextEncoding> engine = std::nullopt, bool ctrlZEnds = true) {
+  TextReader f(std::move(*platform::openHostRead({"F", ws.path("f")})));
+  f.setCtrlZEnds(ctrlZEnds);
+  settleEncoding(f, forced, engine);
+  return f;
+}
+
+// What a file gives when read in pieces of at most `limit` bytes, each line
+// made of its pieces, and what readTextLine gives, line by line.
+struct ReadBoth {
+  std::vector<Decoded> pieced, whole;
+};
+
+ReadBoth readBothWays(const testing::Workspace& ws, std::optional<TextEncoding> forced,
+                      std::optional<TextEncoding> engine, bool ctrlZEnds, std::size_t limit) {
+  ReadBoth both;
+  TextReader lines = openedText(ws, forced, engine, ctrlZEnds);
+  bool utf8 = lines.engine() == TextEncoding::Utf8;
+  std::vector<bool> beganWithAt;
+  std::string scratch;
+  while (!atEnd(lines)) {
+    TextLine line = readTextLine(lines, scratch);
+    both.whole.push_back({std::string(line.text), hadBadBytes(lines, line, utf8)});
+    beganWithAt.push_back(line.beganWithAt);
+  }
+  closeFile(lines);
+  TextReader pieces = openedText(ws, forced, engine, ctrlZEnds);
+  const std::size_t most = std::clamp(limit, kShortestTextPiece, kLongestTextPiece);
+  while (!atEnd(pieces)) {
+    Decoded line{"", false};
+    for (TextPiece p{}; !p.ended;) {
+      bool first = line.line.empty();
+      p = readTextPiece(pieces, limit);
+      TextLine asLine{p.text, p.badBytes, p.beganWithAt};
+      line.line += p.text;
+      line.badBytes = line.badBytes || hadBadBytes(pieces, asLine, utf8);
+      EXPECT_LE(p.text.size(), most);
+      if (first) {
+        EXPECT_EQ(p.beganWithAt, beganWithAt[both.pieced.size()]) << line.line;
+      }
+      // Text, of whole characters: a UTF-8 sequence cut in two would be
+      // bad bytes in both pieces, a Shift-JIS pair cut ends in a lead byte.
+      if (!p.ended) {
+        EXPECT_FALSE(p.text.empty());
+        if (!utf8) {
+          EXPECT_EQ(text::leadRunBefore(p.text, 0, p.text.size()) % 2, 0u) << line.line;
+        }
+      }
+    }
+    both.pieced.push_back(line);
+  }
+  closeFile(pieces);
+  return both;
+}
+
+// Lines read in pieces are the lines readTextLine reads, bad bytes and "@"
+// included, whatever the piece size: in each encoding, with pieces that end
+// next to every kind of character and escape sequence, over read blocks.
+TEST(TextReader, LinesInPiecesAreTheLines) {
+  const std::string longAscii(kReadBlock + 100, 'x');
+  std::string longSjis, longUtf8, longSjisUtf8, longJis, longEuc;
+  for (int i = 0; i < 12'000; ++i) {
+    longSjis += testing::sj(i % 5 == 0 ? "亜a" : "亜日");  // 亜: both bytes in the lead range
+    longUtf8 += i % 7 == 0 ? "\xF0\x9F\x98\x80" : "日本é";
+    longSjisUtf8 += i % 1000 == 0 ? "\xF0\x9F\x98\x80é" : "日本a";
+    longJis += i % 9 == 0 ? "\x1B(Ba\x1B$B" : "F|K\\";
+    longEuc += i % 4 == 0 ? "\x8E\xB1\xC6\xFC" : "\xCB\xDC";
+  }
+  // Each case has short lines, read in pieces of every size, and long
+  // ones over read blocks, read in a few sizes. (A long line with many
+  // characters that do not convert converts slowly as a whole: few here.)
+  struct Case {
+    std::string what;
+    std::string shortLines, longLines;
+    std::optional<TextEncoding> forced, engine;
+    bool ctrlZEnds = true;
+  };
+  const Case cases[] = {
+      {"Shift-JIS",
+       testing::sj("@日本語の行ですa\r\nｱｲｳ、表示\r\n") + "\x81" + "\r\n" + testing::sj("漢字") + "\r",
+       longSjis + "\n" + longAscii + "\r\n", TextEncoding::ShiftJis, std::nullopt},
+      {"Shift-JIS with Ctrl-Z as text", "a\x1A" + testing::sj("日本") + "\x1A\r\n", longSjis + "\x1A",
+       TextEncoding::ShiftJis, std::nullopt, false},
+      {"UTF-8", "@\xE6\x97\xA5\xC3\xA9 \xF0\x9F\x98\x80x\n\xFF\xE3\x81 bad\xE3\x81\n",
+       longUtf8 + "\r\n" + longUtf8.substr(1) + "\n", TextEncoding::Utf8, std::nullopt},
+      {"UTF-8 into Shift-JIS", "\xE6\x97\xA5\xF0\x9F\x98\x80 \xFF\xE3\x81\n",
+       longAscii + longSjisUtf8 + "\xE3\x81\n", TextEncoding::Utf8, TextEncoding::ShiftJis},
+      {"ISO-2022-JP", "@\x1B$BF|K\\-!\x1B(Ba\x1B$(Q.!\x1B(I1\x1B(B\n\x1B$B)!F|K\\\x1B(B\n",
+       "\x1B$B" + longJis + "\x1B(B\n", TextEncoding::Iso2022Jp, std::nullopt},
+      {"ISO-2022-JP into Shift-JIS", "\x1B$BF|)!K\\\x1B(I`1\x1B(B\n", "\x1B$B" + longJis + "\x1B(B\n",
+       TextEncoding::Iso2022Jp, TextEncoding::ShiftJis},
+      {"EUC-JP",
+       "\xC6\xFC\xCB\xDC\x8E\xB1\x8F\xB0\xA1\xA1"
+       "A\xFF\n\x8E\xE0\xA1\xC6\xFC\xCB\n",
+       longEuc + "\r\n", TextEncoding::EucJp, std::nullopt},
+      {"EUC-JP into Shift-JIS", "\xC6\xFC\xFF\xCB\xDC\xC6\n", longEuc + "\n", TextEncoding::EucJp,
+       TextEncoding::ShiftJis},
+  };
+  testing::Workspace ws;
+  for (const Case& c : cases) {
+    ws.write("f", c.shortLines);
+    for (std::size_t limit = 1; limit < 80; ++limit) {
+      ReadBoth both = readBothWays(ws, c.forced, c.engine, c.ctrlZEnds, limit);
+      ASSERT_EQ(both.pieced, both.whole) << c.what << ", pieces of " << limit;
+    }
+    ws.write("f", c.shortLines + c.longLines);
+    for (std::size_t limit : {std::size_t{33}, std::size_t{4097}, kLongestTextPiece, std::size_t{1} << 20}) {
+      ReadBoth both = readBothWays(ws, c.forced, c.engine, c.ctrlZEnds, limit);
+      ASSERT_EQ(both.pieced, both.whole) << c.what << ", long lines in pieces of " << limit;
+    }
+  }
+}
+
+// Whether the rest of a line holds a byte: a regular file is looked at on
+// to the line's end, past what is read ahead; a pipe only as far as that.
+TEST(TextReader, WhatTheRestOfALineHolds) {
+  testing::Workspace ws;
+  const std::string far(3 * kReadBlock, 'x');
+  struct Case {
+    std::string bytes;
+    std::optional<bool> holds;
+  } cases[] = {
+      {"a" + far + "\tb\n", true},
+      {"a" + far + "\nb\t\n", false},
+      {"a" + std::string(2000, 'x') + "\tb" + far + "\n", true},
+      {"a\tb" + far + "\n", false},  // in the piece read, not in the rest
+      {"a" + far, false},
+      {"a" + far + "\x1A\t", false},
+  };
+  for (const Case& c : cases) {
+    ws.write("f", c.bytes);
+    TextReader f = openedText(ws);
+    TextPiece first = readTextPiece(f, 1000);
+    EXPECT_EQ(restOfLineHolds(f, '\t'), c.holds) << c.bytes.size();
+    // Nothing was read away: the rest of the line follows.
+    std::string line(first.text);
+    for (TextPiece p = first; !p.ended;) {
+      p = readTextPiece(f, 1000);
+      line += p.text;
+    }
+    EXPECT_EQ(line, c.bytes.substr(0, c.bytes.find_first_of("\n\x1A")));
+  }
+  // A pipe tells what it has handed over.
+  struct Pipe {
+    std::string bytes;
+    std::size_t at = 0;
+  };
+  auto pull = [](void* context, char* into, std::size_t n) {
+    auto& p = *static_cast<Pipe*>(context);
+    std::size_t got = std::min(n, p.bytes.size() - p.at);
+    std::memcpy(into, p.bytes.data() + p.at, got);
+    p.at += got;
+    return got;
+  };
+  for (const auto& [bytes, holds] : {std::pair{"a" + far + "\tb\n", std::optional<bool>()},
+                                     std::pair{"a" + std::string(100, 'x') + "\t" + far, std::optional(true)},
+                                     std::pair{std::string(40, 'x') + "\ncd\t\n", std::optional(false)}}) {
+    Pipe pipe{bytes};
+    TextReader f(pull, &pipe, true);
+    settleEncoding(f, TextEncoding::Utf8, std::nullopt);
+    static_cast<void>(readTextPiece(f, 1));
+    EXPECT_EQ(restOfLineHolds(f, '\t'), holds) << bytes.size();
   }
 }
 
