@@ -95,6 +95,7 @@ class TextReader {
   friend std::string_view readLineSlow(TextReader&, std::string&);
   friend bool atEnd(TextReader&);
   friend std::string_view readLine(TextReader&, std::string&);
+  friend std::optional<std::string_view> readBufferedLine(TextReader&);
   template <typename Handle>
   friend void forEachBufferedCrLfLine(TextReader&, Handle&&);
   friend std::string_view firstLineEnd(const TextReader&);
@@ -218,19 +219,24 @@ inline bool atEnd(TextReader& file) {
   return atEndSlow(file);
 }
 
+// The next line as readLine gives it, when the whole line and its end lie
+// in the block read ahead (the usual case); nullopt, reading nothing, when
+// they do not. Call only while !atEnd, at a line's start.
+[[nodiscard]] inline std::optional<std::string_view> readBufferedLine(TextReader& file) {
+  const char* start = file.block_.get() + file.pos_;
+  const char* end = file.block_.get() + file.size_;
+  const char* stop = findLineStop(start, end);
+  if (end - stop < 2 || *stop == '\x1A') return std::nullopt;
+  bool crLf = stop[0] == '\r' && stop[1] == '\n';
+  file.pos_ = static_cast<std::size_t>(stop - file.block_.get()) + (crLf ? 2 : 1);
+  return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
+
 // Reads the next line, without its line end. Call only while !atEnd. The
 // result views the file's buffer or `scratch`, and stays valid until the
 // next read of the file.
 inline std::string_view readLine(TextReader& file, std::string& scratch) {
-  // The usual case: the whole line and its end lie in the block.
-  const char* start = file.block_.get() + file.pos_;
-  const char* end = file.block_.get() + file.size_;
-  const char* stop = findLineStop(start, end);
-  if (end - stop >= 2 && *stop != '\x1A') {
-    bool crLf = stop[0] == '\r' && stop[1] == '\n';
-    file.pos_ = static_cast<std::size_t>(stop - file.block_.get()) + (crLf ? 2 : 1);
-    return std::string_view(start, static_cast<std::size_t>(stop - start));
-  }
+  if (std::optional<std::string_view> line = readBufferedLine(file)) return *line;
   return readLineSlow(file, scratch);
 }
 

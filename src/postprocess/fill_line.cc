@@ -29,9 +29,10 @@ void writeFilled(void* context, std::string_view line, std::size_t columns, bool
   }
 }
 
-}  // namespace
-
-void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
+// Sets up the filling of the line `line` begins (or is): the tables, the
+// prefixes for the state and a list item's hang; returns it less the blank
+// a quote mark had.
+std::string_view beginFill(PostRun& run, std::string_view line, Reporter& reporter) {
   PostState& s = run.state;
   if (run.kinsokuMadeFor != run.formatChanges) {
     useLists(run.kinsoku, run.format.rs, run.format.re, run.model);
@@ -58,16 +59,42 @@ void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
       run.prefixesMadeFor.reset();
     }
   }
+  return line;
+}
+
+}  // namespace
+
+void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
+  line = beginFill(run, line, reporter);
   if (run.mail.signatureBlank && line == "-- ") {
     // A signature separator keeps the blank that makes it one.
     writeOutputLine(run, run.prefixes.first + "-- ", reporter);
-    s.numbering = false;
+    run.state.numbering = false;
     return;
   }
   Filling filling{run, reporter};
   fillText(line, run.prefixes, run.format, run.kinsoku, run.fillScratch, LineSink{&filling, writeFilled},
            run.mail.wholeUrls, run.mail.unicodeBreaks);
-  s.numbering = false;
+  run.state.numbering = false;
+}
+
+void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Reporter& reporter) {
+  std::string& kept = run.pieces;
+  kept.assign(beginFill(run, first, reporter));
+  Filling filling{run, reporter};
+  std::size_t from = 0;
+  bool ended = false;
+  for (bool resume = false;; resume = true) {
+    std::size_t next = fillPiece(kept, from, resume, ended, run.prefixes, run.format, run.kinsoku, run.fillScratch,
+                                 LineSink{&filling, writeFilled}, run.mail.wholeUrls);
+    if (ended) break;
+    std::size_t history = std::min(kPieceHistory, next);
+    kept.erase(0, next - history);
+    from = history;
+    kept.append(more.next(more.context, ended));
+  }
+  kept.clear();
+  run.state.numbering = false;
 }
 
 }  // namespace quillo::postprocess

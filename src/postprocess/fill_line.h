@@ -12,4 +12,16 @@ namespace quillo::postprocess {
 
 void fillLine(PostRun& run, std::string_view line, Reporter& reporter);
 
+// The pieces of a line after its first, in turn: each with whether the
+// line ends with it.
+struct LinePieces {
+  void* context;
+  std::string_view (*next)(void* context, bool& ended);
+};
+
+// Fills a line too long to hold, as it is read: `first` begins it and
+// `more` gives the rest. By the tokens only (not at UAX #14's
+// opportunities, mail.unicodeBreaks), and never a signature separator.
+void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Reporter& reporter);
+
 }  // namespace quillo::postprocess

@@ -214,7 +214,8 @@ class LineFiller {
   }
 
   // Places tokens, plain runs whole, until one does not fit or the input ends.
-  Ending fillUntilFull() {
+  // Inline in both callers: it is the loop of every output line.
+  __attribute__((always_inline)) Ending fillUntilFull() {
     Ending end;
     for (;;) {
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);

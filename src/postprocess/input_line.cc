@@ -4,6 +4,46 @@
 
 namespace quillo::postprocess {
 
+namespace {
+
+// Reports the bad bytes of a line's piece, `text`, as readInputLine does
+// for the line: once.
+void reportBadBytes(PostRun& run, io::TextReader& file, std::string_view text, bool badBytes, bool& reported,
+                    Reporter& reporter) {
+  if (reported || (!file.converts() && !run.model.isUtf8())) return;  // Shift-JIS as it stands
+  if (run.model.isUtf8()) {
+    std::size_t at = io::firstInvalidUtf8(file, text);
+    if (at != std::string_view::npos) {
+      reporter.reportText(io::localized(io::kInvalidInputBytes) + io::characterName(text.substr(at)));
+      reported = true;
+      return;
+    }
+  }
+  if (badBytes) {
+    reporter.report(io::kInvalidInputBytes);
+    reported = true;
+  }
+}
+
+}  // namespace
+
+InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter) {
+  // The usual line lies whole in what is read ahead.
+  if (!file.converts()) {
+    if (std::optional<std::string_view> line = io::readBufferedLine(file)) {
+      reportBadBytes(run, file, *line, false, reported, reporter);
+      return {*line, line->starts_with('@'), true};
+    }
+  }
+  return readInputPiece(run, file, reported, reporter);
+}
+
+InputPiece readInputPiece(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter) {
+  io::TextPiece piece = io::readTextPiece(file, io::kLongestTextPiece);
+  reportBadBytes(run, file, piece.text, piece.badBytes, reported, reporter);
+  return {piece.text, piece.beganWithAt, piece.ended};
+}
+
 void settleIncludedInput(PostRun& run, io::TextReader& file) {
   io::settleEncoding(file, std::nullopt,
                      run.model.isUtf8() ? io::TextEncoding::Utf8 : io::TextEncoding::ShiftJis);

@@ -24,6 +24,19 @@ struct InputLine {
 [[nodiscard]] InputLine readInputLine(PostRun& run, io::TextReader& file, std::string& scratch,
                                       Reporter& reporter);
 
+// A piece of a line (io::readTextPiece), its bad bytes reported as
+// readInputLine reports a line's: once for the line, `reported` saying
+// across its pieces whether they have been.
+struct InputPiece {
+  std::string_view text;
+  bool beganWithAt = true;  // the line's, told by its first piece
+  bool ended = false;       // the line ends with it
+};
+// The first piece of the next line: the whole line, usually.
+[[nodiscard]] InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter);
+// The next piece of the line begun.
+[[nodiscard]] InputPiece readInputPiece(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter);
+
 // Prepares an included file for readInputLine: its encoding judged from its
 // own bytes.
 void settleIncludedInput(PostRun& run, io::TextReader& file);

@@ -65,6 +65,7 @@ struct PostRun {
   KinsokuTables kinsoku;
   LinePrefixes prefixes;
   FillScratch fillScratch;
+  std::string pieces;  // the part of a long line being filled that is held
 };
 
 }  // namespace quillo::postprocess

@@ -3,6 +3,7 @@
 #include "io/run_streams.h"
 #include "postprocess/dispatch.h"
 #include "postprocess/input_line.h"
+#include "postprocess/long_line.h"
 #include "postprocess/messages.h"
 #include "postprocess/output_line.h"
 #include "postprocess/reporter.h"
@@ -35,7 +36,13 @@ bool postprocess(io::Session& session, const io::RunFiles& files, const config::
   std::string scratch;
   while (!io::atEnd(in)) {
     reporter.nextLine();
-    dispatchLine(run, readInputLine(run, in, scratch, reporter), reporter);
+    bool reported = false;
+    InputPiece first = readInputStart(run, in, reported, reporter);
+    if (first.ended) {
+      dispatchLine(run, InputLine{first.text, first.beganWithAt}, reporter);
+    } else {
+      dispatchLongLine(run, in, first, reported, scratch, reporter);
+    }
   }
   if (run.state.nopMode) reporter.report(kNopUnterminated);
   io::closeFile(in);

@@ -1,0 +1,92 @@
+// One line through the filler three ways that must agree byte for byte:
+// the fast ways (plain runs, jumps) against token by token, and a line
+// read in pieces against the whole line (the input repeated to a length
+// that takes several pieces). The settings and the piece sizes come from
+// the front of the input.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "fuzz_support.h"
+#include "platform/encoding.h"
+#include "postprocess/filler.h"
+
+using namespace quillo;
+
+namespace {
+
+struct Run {
+  const postprocess::LinePrefixes& prefixes;
+  const config::FormatSettings& format;
+  postprocess::KinsokuTables& tables;
+  bool wholeUrls;
+};
+
+void take(void* context, std::string_view line, std::size_t columns, bool early) {
+  auto& out = *static_cast<std::string*>(context);
+  out.append(line).append(" ").append(std::to_string(columns)).append(early ? "!\n" : "\n");
+}
+
+std::string whole(const Run& r, std::string_view line, bool fastPaths) {
+  postprocess::FillScratch scratch;
+  scratch.fastPaths = fastPaths;
+  std::string out;
+  postprocess::fillText(line, r.prefixes, r.format, r.tables, scratch, postprocess::LineSink{&out, take},
+                        r.wholeUrls);
+  return out;
+}
+
+std::string inPieces(const Run& r, std::string_view line, const std::string& sizes) {
+  postprocess::FillScratch scratch;
+  std::string out, kept;
+  std::size_t read = 0, from = 0;
+  for (std::size_t piece = 0;; ++piece) {
+    bool resume = piece != 0;
+    unsigned char size = sizes.empty() ? 0 : static_cast<unsigned char>(sizes[piece % sizes.size()]);
+    std::size_t more = std::min<std::size_t>(line.size() - read, 64 + std::size_t{size} * 97);
+    kept.append(line.substr(read, more));
+    read += more;
+    bool last = read == line.size();
+    std::size_t next = postprocess::fillPiece(kept, from, resume, last, r.prefixes, r.format, r.tables,
+                                              scratch, postprocess::LineSink{&out, take}, r.wholeUrls);
+    if (last) return out;
+    std::size_t history = std::min(postprocess::kPieceHistory, next);
+    kept.erase(0, next - history);
+    from = history;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::InputReader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  config::Settings s;
+  config::loadDefaults(s);
+  s.format.rp = static_cast<std::int16_t>(1 + in.byte() % 120);
+  s.format.tabs = static_cast<std::int16_t>(in.byte() % 10);
+  unsigned char options = in.byte();
+  text::CharModel model = (options & 1) != 0 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
+  // The default lists, in the line's encoding, or lists of the input's own.
+  auto list = [&](const std::string& sjis, bool given) {
+    if (!given) return in.text(8);
+    return model.isUtf8() ? platform::sjisToUtf8(sjis).value_or(std::string()) : sjis;
+  };
+  std::string rs = list(s.format.rs, (options & 2) != 0);
+  std::string re = list(s.format.re, (options & 4) != 0);
+  postprocess::KinsokuTables tables;
+  postprocess::useLists(tables, rs, re, model);
+  postprocess::LinePrefixes prefixes;
+  postprocess::setLinePrefixes(prefixes, s.format, static_cast<std::int16_t>(options >> 4 & 1),
+                               static_cast<std::int16_t>(options >> 5 & 3), false, 0);
+  std::string sizes = in.text(16);
+  std::string_view line = in.data;
+  if (line.find_first_of("\r\n") != std::string_view::npos) return 0;  // one line
+  Run r{prefixes, s.format, tables, (options & 8) != 0};
+  if (whole(r, line, true) != whole(r, line, false)) __builtin_trap();
+  if (line.empty()) return 0;
+  std::string longLine;
+  while (longLine.size() < 3 * postprocess::kPieceMargin) longLine.append(line);
+  if (inPieces(r, longLine, sizes) != whole(r, longLine, true)) __builtin_trap();
+  return 0;
+}
