@@ -180,8 +180,8 @@ std::size_t digitsOf(std::int64_t value, char* out) {
 ReportNumbers::ReportNumbers(std::int64_t inputLine, std::int64_t outputLine)
     : inputSize(digitsOf(inputLine, input)), outputSize(outputLine < 0 ? 0 : digitsOf(outputLine, output)) {}
 
-void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers, std::string_view message,
-                bool utf8) {
+void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers,
+                std::string_view message, bool utf8) {
   // A report per line is common (a text of long words): its parts are
   // copied into place in one string, sized once.
   constexpr std::string_view kColon = " : ", kOutput = " output = ";

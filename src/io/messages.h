@@ -88,8 +88,8 @@ struct ReportNumbers {
   char output[24];
   std::size_t outputSize;  // 0: no output line
 };
-void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers, std::string_view message,
-                bool utf8);
+void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers,
+                std::string_view message, bool utf8);
 
 // How a report names the character that begins `bytes` (UTF-8): " U+2460",
 // or " 0xE6" for a byte that begins none.

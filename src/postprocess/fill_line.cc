@@ -85,8 +85,8 @@ void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Rep
   std::size_t from = 0;
   bool ended = false;
   for (bool resume = false;; resume = true) {
-    std::size_t next = fillPiece(kept, from, resume, ended, run.prefixes, run.format, run.kinsoku, run.fillScratch,
-                                 LineSink{&filling, writeFilled}, run.mail.wholeUrls);
+    std::size_t next = fillPiece(kept, from, resume, ended, run.prefixes, run.format, run.kinsoku,
+                                 run.fillScratch, LineSink{&filling, writeFilled}, run.mail.wholeUrls);
     if (ended) break;
     std::size_t history = std::min(kPieceHistory, next);
     kept.erase(0, next - history);

@@ -751,8 +751,8 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
 }
 
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
-                      const LinePrefixes& prefixes, const config::FormatSettings& format, KinsokuTables& tables,
-                      FillScratch& scratch, LineSink sink, bool wholeUrls) {
+                      const LinePrefixes& prefixes, const config::FormatSettings& format,
+                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
   LineFiller filler(text, prefixes, format, tables, scratch, sink, wholeUrls, from, resume, last);
   for (;;) {
     switch (filler.step()) {

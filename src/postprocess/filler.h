@@ -102,8 +102,8 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
 inline constexpr std::size_t kPieceMargin = 4096;
 inline constexpr std::size_t kPieceHistory = 16;
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
-                      const LinePrefixes& prefixes, const config::FormatSettings& format, KinsokuTables& tables,
-                      FillScratch& scratch, LineSink sink, bool wholeUrls = false);
+                      const LinePrefixes& prefixes, const config::FormatSettings& format,
+                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

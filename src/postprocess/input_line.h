@@ -33,9 +33,11 @@ struct InputPiece {
   bool ended = false;       // the line ends with it
 };
 // The first piece of the next line: the whole line, usually.
-[[nodiscard]] InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter);
+[[nodiscard]] InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported,
+                                        Reporter& reporter);
 // The next piece of the line begun.
-[[nodiscard]] InputPiece readInputPiece(PostRun& run, io::TextReader& file, bool& reported, Reporter& reporter);
+[[nodiscard]] InputPiece readInputPiece(PostRun& run, io::TextReader& file, bool& reported,
+                                        Reporter& reporter);
 
 // Prepares an included file for readInputLine: its encoding judged from its
 // own bytes.

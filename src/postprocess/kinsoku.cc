@@ -19,7 +19,8 @@ constexpr std::array<std::uint64_t, 4> kLeadWords = makeLeadWords();
 
 void buildPlainPairs(const text::CharTable& endForbidden, text::PairSet& plainPairs) {
   const text::PairSet& inList = *endForbidden.pairs;
-  for (std::size_t w = 0; w < plainPairs.words.size(); ++w) plainPairs.words[w] = kLeadWords[w & 3] & ~inList.words[w];
+  for (std::size_t w = 0; w < plainPairs.words.size(); ++w)
+    plainPairs.words[w] = kLeadWords[w & 3] & ~inList.words[w];
   unsigned space = text::pairIndex(0x81, 0x40);
   plainPairs.words[space >> 6] &= ~(std::uint64_t{1} << (space & 63));
 }

@@ -224,7 +224,8 @@ inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
   const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
   auto found = [&](std::size_t i) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
   };
   for (; k + 16 <= n; k += 16) {
     if (unsigned mask = found(k); mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));

@@ -54,8 +54,8 @@ bool containsCluster(const CharTable& table, std::string_view token);
 inline bool contains(const CharTable& table, std::string_view token) {
   if (token.size() == 1) return table.single[static_cast<unsigned char>(token[0])];
   if (table.set == CharSet::ShiftJis) {
-    return token.size() == 2 &&
-           table.pairs->has(pairIndex(static_cast<unsigned char>(token[0]), static_cast<unsigned char>(token[1])));
+    return token.size() == 2 && table.pairs->has(pairIndex(static_cast<unsigned char>(token[0]),
+                                                           static_cast<unsigned char>(token[1])));
   }
   if (token.empty()) return false;
   CodePoint cp = decodeUtf8(token, 0);

@@ -142,8 +142,8 @@ std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefi
   scratch.fastPaths = fastPaths;
   std::vector<std::string> out;
   auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
-    static_cast<std::vector<std::string>*>(context)->push_back(std::string(text) + " " +
-                                                               std::to_string(columns) + (early ? " early" : ""));
+    static_cast<std::vector<std::string>*>(context)->push_back(
+        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
   };
   fillText(line, prefixes, format, tables, scratch, LineSink{&out, take}, wholeUrls);
   return out;
@@ -155,11 +155,37 @@ std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefi
 // that are "@", "A" or a TAB and lead bytes alone, behind prefixes, with
 // the default lists and lists of one's own.
 TEST(Filler, TheFastWaysFillAsTokenByToken) {
-  const std::vector<std::string> japanese = {
-      "日本語の文章です", "亜亜亜亜亜", "ァ", "ア", "。", "、", "」", "）", "ー", "っ", "「", "（", "　",
-      "a",  "b1",  "3.14", "e.g.", ",", ".", "(", ")", " ", " ", "\t", "@x", "@sep(a b)", "www.a.jp/x ",
-      "user@example.jp", std::string(25, 'L')};
-  const std::vector<std::string> strays = {"\x81", "\x81 ", "\xB1", "\x88\t", "\x88\x20", std::string(1, '\0')};
+  const std::vector<std::string> japanese = {"日本語の文章です",
+                                             "亜亜亜亜亜",
+                                             "ァ",
+                                             "ア",
+                                             "。",
+                                             "、",
+                                             "」",
+                                             "）",
+                                             "ー",
+                                             "っ",
+                                             "「",
+                                             "（",
+                                             "　",
+                                             "a",
+                                             "b1",
+                                             "3.14",
+                                             "e.g.",
+                                             ",",
+                                             ".",
+                                             "(",
+                                             ")",
+                                             " ",
+                                             " ",
+                                             "\t",
+                                             "@x",
+                                             "@sep(a b)",
+                                             "www.a.jp/x ",
+                                             "user@example.jp",
+                                             std::string(25, 'L')};
+  const std::vector<std::string> strays = {"\x81",   "\x81 ",    "\xB1",
+                                           "\x88\t", "\x88\x20", std::string(1, '\0')};
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
@@ -178,12 +204,13 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
         f.rp = static_cast<std::int16_t>(2 + rng() % 60);
         f.tabs = static_cast<std::int16_t>(rng() % 9);
         LinePrefixes prefixes;
-        setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3),
-                        false, 0);
+        setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2),
+                        static_cast<std::int16_t>(rng() % 3), false, 0);
         bool wholeUrls = rng() % 2 != 0;
         ASSERT_EQ(handed(line, prefixes, f, tables, wholeUrls, true),
                   handed(line, prefixes, f, tables, wholeUrls, false))
-            << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << (ownLists ? " (own lists)" : "") << ": " << line;
+            << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << (ownLists ? " (own lists)" : "") << ": "
+            << line;
       }
     }
   }
@@ -197,8 +224,8 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
   FillScratch scratch;
   std::vector<std::string> out;
   auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
-    static_cast<std::vector<std::string>*>(context)->push_back(std::string(text) + " " +
-                                                               std::to_string(columns) + (early ? " early" : ""));
+    static_cast<std::vector<std::string>*>(context)->push_back(
+        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
   };
   std::string kept;
   std::size_t read = 0, from = 0;
@@ -207,8 +234,8 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
     kept.append(line.substr(read, more));
     read += more;
     bool last = read == line.size();
-    std::size_t next = fillPiece(kept, from, resume, last, prefixes, format, tables, scratch, LineSink{&out, take},
-                                 wholeUrls);
+    std::size_t next = fillPiece(kept, from, resume, last, prefixes, format, tables, scratch,
+                                 LineSink{&out, take}, wholeUrls);
     if (last) {
       EXPECT_EQ(next, kept.size());
       return out;
@@ -224,9 +251,27 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
 // report for report: in both encodings, with whole URLs or not, behind
 // prefixes, with lines of long words and a prefix as wide as the line.
 TEST(Filler, InPiecesAsWhole) {
-  const std::vector<std::string> japanese = {"日本語の文章です", "。", "、", "」", "「", "（", "　", "a",
-                                             "b1", "3.14", ",", " ", " ", "\t", "@x", "www.a.jp/x ",
-                                             "user@example.jp", "ab", std::string(300, 'L'), "ァ", "ア"};
+  const std::vector<std::string> japanese = {"日本語の文章です",
+                                             "。",
+                                             "、",
+                                             "」",
+                                             "「",
+                                             "（",
+                                             "　",
+                                             "a",
+                                             "b1",
+                                             "3.14",
+                                             ",",
+                                             " ",
+                                             " ",
+                                             "\t",
+                                             "@x",
+                                             "www.a.jp/x ",
+                                             "user@example.jp",
+                                             "ab",
+                                             std::string(300, 'L'),
+                                             "ァ",
+                                             "ア"};
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
@@ -234,14 +279,15 @@ TEST(Filler, InPiecesAsWhole) {
     for (const std::string& w : japanese) words.push_back(utf8 ? w : *platform::utf8ToSjis(w));
     config::FormatSettings f = narrowFormat();
     KinsokuTables tables;
-    useLists(tables, utf8 ? *platform::sjisToUtf8(f.rs) : f.rs, utf8 ? *platform::sjisToUtf8(f.re) : f.re, model);
+    useLists(tables, utf8 ? *platform::sjisToUtf8(f.rs) : f.rs, utf8 ? *platform::sjisToUtf8(f.re) : f.re,
+             model);
     for (int round = 0; round < 40; ++round) {
       std::string line;
       for (int i = 0, n = static_cast<int>(rng() % 6000); i < n; ++i) line += words[rng() % words.size()];
       f.rp = static_cast<std::int16_t>(2 + rng() % 80);
       LinePrefixes prefixes;
-      setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3), false,
-                      0);
+      setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3),
+                      false, 0);
       if (round % 10 == 0) prefixes = {std::string(static_cast<std::size_t>(f.rp), '>'), ">"};
       bool wholeUrls = rng() % 2 != 0;
       ASSERT_EQ(handedInPieces(line, prefixes, f, tables, wholeUrls, rng),

@@ -161,7 +161,8 @@ TEST(JumpRun, MatchesTokenByToken) {
   for (int round = 0; round < 1500; ++round) {
     std::string line;
     for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) line += pieces[rng() % pieces.size()];
-    std::string re = round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()] + "a";
+    std::string re =
+        round % 3 == 0 ? "" : pieces[rng() % pieces.size()] + pieces[rng() % pieces.size()] + "a";
     KinsokuTables tables;
     useLists(tables, "", re);
     std::vector<std::size_t> starts{0};
@@ -177,9 +178,10 @@ TEST(JumpRun, MatchesTokenByToken) {
         if (!plain || pos - start > room) break;
         ends.push_back(pos);
       }
-      while (ends.size() > 1 && text::contains(tables.lineEndForbidden,
-                                               std::string_view(line).substr(ends[ends.size() - 2],
-                                                                             ends.back() - ends[ends.size() - 2])))
+      while (ends.size() > 1 &&
+             text::contains(
+                 tables.lineEndForbidden,
+                 std::string_view(line).substr(ends[ends.size() - 2], ends.back() - ends[ends.size() - 2])))
         ends.pop_back();
       PlainRun run = jumpRun(line, start, room, tables, stops);
       ASSERT_EQ(run.end, ends.back()) << round << " from " << start << " room " << room;
@@ -188,7 +190,8 @@ TEST(JumpRun, MatchesTokenByToken) {
         std::size_t next = run.end;
         ASSERT_EQ(nextToken(line, next).text, std::string_view(line).substr(run.end, run.stop)) << round;
         ASSERT_GT(next - start, room) << round;  // it does not fit
-        ASSERT_FALSE(text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
+        ASSERT_FALSE(
+            text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
         ASSERT_EQ(run.stopColumns, run.stop);
       }
     }
