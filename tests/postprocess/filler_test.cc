@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/encoding.h"
+#include "support/fill_harness.h"
 #include "support/sjis.h"
 
 namespace quillo::postprocess {
@@ -138,14 +139,13 @@ TEST(Filler, TabsAndTheFullWidthSpace) {
 std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefixes,
                                 const config::FormatSettings& format, KinsokuTables& tables, bool wholeUrls,
                                 bool fastPaths) {
-  FillScratch scratch;
-  scratch.fastPaths = fastPaths;
+  return testing::handedLines(line, prefixes, format, tables, wholeUrls, fastPaths, false);
+}
+
+// The test's words in `model`'s encoding (they are written in UTF-8).
+std::vector<std::string> inModel(const std::vector<std::string>& words, const text::CharModel& model) {
   std::vector<std::string> out;
-  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
-    static_cast<std::vector<std::string>*>(context)->push_back(
-        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
-  };
-  fillText(line, prefixes, format, tables, scratch, LineSink{&out, take}, wholeUrls);
+  for (const std::string& w : words) out.push_back(model.isUtf8() ? w : *platform::utf8ToSjis(w));
   return out;
 }
 
@@ -189,8 +189,7 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
-    std::vector<std::string> words;
-    for (const std::string& w : japanese) words.push_back(utf8 ? w : *platform::utf8ToSjis(w));
+    std::vector<std::string> words = inModel(japanese, model);
     if (!utf8) words.insert(words.end(), strays.begin(), strays.end());
     for (bool ownLists : {false, true}) {
       config::FormatSettings f = narrowFormat();
@@ -223,10 +222,6 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
                                         bool wholeUrls, std::mt19937& rng) {
   FillScratch scratch;
   std::vector<std::string> out;
-  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
-    static_cast<std::vector<std::string>*>(context)->push_back(
-        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
-  };
   std::string kept;
   std::size_t read = 0, from = 0;
   for (bool resume = false;; resume = true) {
@@ -235,7 +230,7 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
     read += more;
     bool last = read == line.size();
     std::size_t next = fillPiece(kept, from, resume, last, prefixes, format, tables, scratch,
-                                 LineSink{&out, take}, wholeUrls);
+                                 LineSink{&out, testing::recordHanded}, wholeUrls);
     if (last) {
       EXPECT_EQ(next, kept.size());
       return out;
@@ -275,8 +270,7 @@ TEST(Filler, InPiecesAsWhole) {
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
-    std::vector<std::string> words;
-    for (const std::string& w : japanese) words.push_back(utf8 ? w : *platform::utf8ToSjis(w));
+    std::vector<std::string> words = inModel(japanese, model);
     config::FormatSettings f = narrowFormat();
     KinsokuTables tables;
     useLists(tables, utf8 ? *platform::sjisToUtf8(f.rs) : f.rs, utf8 ? *platform::sjisToUtf8(f.re) : f.re,

@@ -292,15 +292,7 @@ TEST(LineBreakRule, EveryBreakIsAnOpportunityOverGeneratedText) {
 std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefixes,
                                 const config::FormatSettings& format, KinsokuTables& tables, bool wholeUrls,
                                 bool fastPaths) {
-  FillScratch scratch;
-  scratch.fastPaths = fastPaths;
-  std::vector<std::string> out;
-  auto take = [](void* context, std::string_view text, std::size_t columns, bool early) {
-    static_cast<std::vector<std::string>*>(context)->push_back(
-        std::string(text) + " " + std::to_string(columns) + (early ? " early" : ""));
-  };
-  fillText(line, prefixes, format, tables, scratch, LineSink{&out, take}, wholeUrls, true);
-  return out;
+  return testing::handedLines(line, prefixes, format, tables, wholeUrls, fastPaths, true);
 }
 
 // The fast way (plain runs, the stop token settled at once) hands the sink

@@ -18,4 +18,20 @@ std::vector<std::string> filledLines(std::string_view line, const postprocess::L
   return out;
 }
 
+void recordHanded(void* context, std::string_view line, std::size_t columns, bool early) {
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      std::string(line) + " " + std::to_string(columns) + (early ? " early" : ""));
+}
+
+std::vector<std::string> handedLines(std::string_view line, const postprocess::LinePrefixes& prefixes,
+                                     const config::FormatSettings& format, postprocess::KinsokuTables& tables,
+                                     bool wholeUrls, bool fastPaths, bool unicodeBreaks) {
+  postprocess::FillScratch scratch;
+  scratch.fastPaths = fastPaths;
+  std::vector<std::string> out;
+  postprocess::fillText(line, prefixes, format, tables, scratch, postprocess::LineSink{&out, recordHanded},
+                        wholeUrls, unicodeBreaks);
+  return out;
+}
+
 }  // namespace quillo::testing

@@ -16,4 +16,14 @@ std::vector<std::string> filledLines(std::string_view line, const postprocess::L
                                      std::string_view re, const text::CharModel& model,
                                      bool wholeUrls = false, bool unicodeBreaks = false);
 
+// What the filler hands its sink, line by line: each line, its columns and
+// " early" when a token did not fit; the fast ways or (not `fastPaths`)
+// token by token.
+std::vector<std::string> handedLines(std::string_view line, const postprocess::LinePrefixes& prefixes,
+                                     const config::FormatSettings& format, postprocess::KinsokuTables& tables,
+                                     bool wholeUrls, bool fastPaths, bool unicodeBreaks);
+
+// The sink that handedLines records with (context: a vector of strings).
+void recordHanded(void* context, std::string_view line, std::size_t columns, bool early);
+
 }  // namespace quillo::testing
