@@ -149,41 +149,46 @@ std::vector<std::string> inModel(const std::vector<std::string>& words, const te
   return out;
 }
 
+// Words of the generated lines, in UTF-8: kinsoku marks, blanks, TABs, "@"
+// words, URLs and addresses, words with "," and ".", a long word, and
+// katakana whose Shift-JIS second byte is "@" or "A".
+const std::vector<std::string> kWords = {"日本語の文章です",
+                                         "亜亜亜亜亜",
+                                         "ァ",
+                                         "ア",
+                                         "。",
+                                         "、",
+                                         "」",
+                                         "）",
+                                         "ー",
+                                         "っ",
+                                         "「",
+                                         "（",
+                                         "　",
+                                         "a",
+                                         "b1",
+                                         "3.14",
+                                         "e.g.",
+                                         ",",
+                                         ".",
+                                         "(",
+                                         ")",
+                                         " ",
+                                         " ",
+                                         "\t",
+                                         "@x",
+                                         "@sep(a b)",
+                                         "www.a.jp/x ",
+                                         "user@example.jp",
+                                         std::string(25, 'L')};
+
 // Plain runs and jumps hand the sink what placing token by token hands it,
 // byte for byte: in both encodings, over kinsoku marks at every place,
 // TABs, full-width spaces, "@" words, URLs kept whole or not, second bytes
 // that are "@", "A" or a TAB and lead bytes alone, behind prefixes, with
 // the default lists and lists of one's own.
 TEST(Filler, TheFastWaysFillAsTokenByToken) {
-  const std::vector<std::string> japanese = {"日本語の文章です",
-                                             "亜亜亜亜亜",
-                                             "ァ",
-                                             "ア",
-                                             "。",
-                                             "、",
-                                             "」",
-                                             "）",
-                                             "ー",
-                                             "っ",
-                                             "「",
-                                             "（",
-                                             "　",
-                                             "a",
-                                             "b1",
-                                             "3.14",
-                                             "e.g.",
-                                             ",",
-                                             ".",
-                                             "(",
-                                             ")",
-                                             " ",
-                                             " ",
-                                             "\t",
-                                             "@x",
-                                             "@sep(a b)",
-                                             "www.a.jp/x ",
-                                             "user@example.jp",
-                                             std::string(25, 'L')};
+  const std::vector<std::string>& japanese = kWords;
   const std::vector<std::string> strays = {"\x81",   "\x81 ",    "\xB1",
                                            "\x88\t", "\x88\x20", std::string(1, '\0')};
   std::mt19937 rng(20261220);
@@ -246,27 +251,8 @@ std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixe
 // report for report: in both encodings, with whole URLs or not, behind
 // prefixes, with lines of long words and a prefix as wide as the line.
 TEST(Filler, InPiecesAsWhole) {
-  const std::vector<std::string> japanese = {"日本語の文章です",
-                                             "。",
-                                             "、",
-                                             "」",
-                                             "「",
-                                             "（",
-                                             "　",
-                                             "a",
-                                             "b1",
-                                             "3.14",
-                                             ",",
-                                             " ",
-                                             " ",
-                                             "\t",
-                                             "@x",
-                                             "www.a.jp/x ",
-                                             "user@example.jp",
-                                             "ab",
-                                             std::string(300, 'L'),
-                                             "ァ",
-                                             "ア"};
+  std::vector<std::string> japanese = kWords;
+  japanese.push_back(std::string(300, 'L'));
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
