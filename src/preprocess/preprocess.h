@@ -53,9 +53,13 @@ class Preprocessor {
   // Opens the input and the output and measures what joining needs. False
   // when a file could not be opened (the message has been printed).
   [[nodiscard]] bool open();
-  // Converts the next line or lines of the mail; false at its end. A
-  // reflow's text is in `memory` after each step.
+  // Converts the next line or lines of the mail, or the next piece of a
+  // long line; false at its end. A reflow's text is in `memory` after each
+  // step, a bounded stretch of it.
   [[nodiscard]] bool step();
+  // How much of a long line is held at a time (io::readTextPiece): the
+  // default is the most a piece may be; tests make it small. Before open.
+  void setPieceBytes(std::size_t bytes);
   // Writes what is still held and closes both files (the output is not yet
   // published).
   void finish();

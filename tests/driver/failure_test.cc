@@ -307,11 +307,12 @@ TEST(Failures, EveryAllocationFailureEndsWith203) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // A real shortage: the executable under a bounded address space, given a
-// line far larger than the bound.
+// line far larger than the bound to post-process, which holds it whole
+// (pre-processing holds a piece of it at a time).
 TEST(Failures, RealOutOfMemoryEndsWith203) {
   Workspace ws;
   {
-    std::ofstream f(ws.path("mail.txt"), std::ios::binary);
+    std::ofstream f(ws.path("reply.mpp"), std::ios::binary);
     std::string block(1 << 20, 'x');
     for (int i = 0; i < 300; ++i) f << block;
   }
@@ -322,7 +323,7 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
     ::setrlimit(RLIMIT_AS, &limit);
     ::dup2(::fileno(err), 2);
     if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
-    ::execl(QUILLO_BINARY, QUILLO_BINARY, "mail.txt", static_cast<char*>(nullptr));
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, "reply.mpp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
