@@ -15,7 +15,12 @@
 // sender wrapped become one line of the paragraph they came from
 // (line_joining.h). The mail streams
 // through: a regular file is measured for joining by reading it twice, a
-// pipe over a bounded look-ahead whose lines are held until written.
+// pipe over a bounded look-ahead whose lines are held until written. A line
+// longer than a piece (io::readTextPiece) is never held whole: its marks
+// are counted from its start, its text written piece by piece, the blank
+// of an "@" line added at its end; joining judges it by its first and last
+// 32 KiB and by a TAB in it (looked for ahead in a regular file, in what
+// is held of a pipe), and writes a paragraph as its lines come.
 //
 //   preprocess::Preprocessor pre(session, files, settings, nullptr);
 //   if (!pre.open()) return false;
