@@ -248,7 +248,10 @@ struct Preprocessor::State {
       return true;
     }
     QuoteRun quotes(run.format.refs, loose);
-    for (bool done = quotes.take(line, false); !done;) done = quotes.take(more(), p.ended);
+    for (bool done = quotes.take(line, false); !done;) {
+      std::string_view piece = more();
+      done = quotes.take(piece, p.ended);
+    }
     headText.assign(quotes.text());
     // A reply that converts holds its lines whole: so does its head, so
     // that what the line reports comes first, as it always did.

@@ -192,6 +192,7 @@ TEST(Preprocess, LongLinesStreamInBoundedSteps) {
   const std::pair<std::string, std::string> texts[] = {
       {"> " + japanese + "\n", "@setv(refs,'> ')\n@~1\n" + japanese + "\n"},
       {"@" + japanese + "\r\n", "@~0\n@" + japanese + " \n"},
+      {std::string(70'000, '>') + "\nx\n", "@~70000\n\n@~0\nx\n"},
       {wrapped + japanese + "\n", "@~0\n" + line + japanese + "\n"},
       {wrapped + japanese + "\tend\n", "@~0\n" + line + "\n" + japanese + "\tend\n"},
       {japanese + "\n続きです。\n" + wrapped, "@~0\n" + japanese + "続きです。\n" + wrapped},
