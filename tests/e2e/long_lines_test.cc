@@ -33,7 +33,10 @@ std::string unfilled(const std::string& out, const std::string& prefix, const st
     std::string line = out.substr(at, end - at);
     at = end + 1;
     std::size_t columns = 0;
-    for (unsigned char c : line) columns += c < 0x80 ? 1 : (c & 0xC0) == 0xC0 ? 2 : 0;
+    for (char b : line) {
+      auto c = static_cast<unsigned char>(b);
+      columns += c < 0x80 ? 1 : (c & 0xC0) == 0xC0 ? 2 : 0;
+    }
     EXPECT_LE(columns, width) << line;
     EXPECT_EQ(line.substr(0, prefix.size()), prefix) << line;
     text += (text.empty() ? "" : seam) + line.substr(prefix.size());
