@@ -22,19 +22,21 @@ struct Handover {
 
 std::size_t pullReplyText(void* context, char* into, std::size_t n) {
   auto& h = *static_cast<Handover*>(context);
-  if (h.at != 0) {
-    h.written.erase(0, h.at);
-    h.at = 0;
-  }
-  while (h.written.size() < n && !h.ended) {
+  while (h.written.size() - h.at < n && !h.ended) {
     if (!h.pre->step()) {
       h.pre->finish();
       h.ended = true;
     }
   }
-  std::size_t got = std::min(n, h.written.size());
-  std::memcpy(into, h.written.data(), got);
-  h.at = got;
+  std::size_t got = std::min(n, h.written.size() - h.at);
+  std::memcpy(into, h.written.data() + h.at, got);
+  h.at += got;
+  // What was handed over goes once it is most of what is held: erased at
+  // every pull, the rest would move each time (quadratic in a long step).
+  if (h.at * 2 >= h.written.size()) {
+    h.written.erase(0, h.at);
+    h.at = 0;
+  }
   return got;
 }
 

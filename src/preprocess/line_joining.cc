@@ -13,7 +13,6 @@
 namespace quillo::preprocess {
 namespace {
 
-constexpr std::size_t kWidestWrap = 80;
 constexpr std::size_t kNarrowestWrap = 40;
 constexpr std::size_t kWrapSlack = 10;
 constexpr int kFieldLabel = 6;  // characters a field's label may have
@@ -91,14 +90,13 @@ std::optional<std::size_t> wrapWidth(const WrapWidths& widths, std::size_t depth
 // text, and `next` no start of its own.
 bool mayContinue(const JoinLine& first, const JoinLine& next, const text::CharModel& model) {
   if (first.depth != next.depth || first.text.empty() || next.text.empty()) return false;
-  if (first.text.find('\t') != std::string_view::npos || next.text.find('\t') != std::string_view::npos) {
-    return false;
-  }
+  auto holdsTab = [](const JoinLine& l) {
+    return l.tabElsewhere || l.text.find('\t') != std::string_view::npos;
+  };
+  if (holdsTab(first) || holdsTab(next)) return false;
+  auto separates = [](const JoinLine& l) { return !l.partial && isSignatureSeparator(l.text); };
   char c = next.text[0];
-  if (c == ' ' || c == '@' || c == '|' || isSignatureSeparator(next.text) ||
-      isSignatureSeparator(first.text)) {
-    return false;
-  }
+  if (c == ' ' || c == '@' || c == '|' || separates(next) || separates(first)) return false;
   return !startsList(next.text, model) && !startsField(next.text, model);
 }
 

@@ -8,7 +8,10 @@
 // Only lines of at most 80 columns count as the widest (no sender wraps
 // wider), and a depth whose widest line is under 40 columns was not
 // wrapped at all. A line holding a TAB never joins, and nothing joins
-// after a signature separator until the depth changes.
+// after a signature separator until the depth changes. A line too long to
+// be looked at whole is judged by the part at hand (its start, to join it
+// to the line before; its end, to join the next to it) and by whether a
+// TAB stands anywhere in it; it is wider than any sender wraps.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,10 @@
 
 namespace quillo::preprocess {
 
+inline constexpr std::size_t kWidestWrap = 80;
+// The columns a line too long to be looked at whole counts.
+inline constexpr std::size_t kLongLineColumns = kWidestWrap + 1;
+
 struct WrapWidths {
   std::unordered_map<std::size_t, std::size_t> widest;  // by depth
 };
@@ -28,11 +35,15 @@ struct WrapWidths {
 void noteWidth(WrapWidths& widths, std::size_t depth, std::size_t columns);
 
 // One line as joining sees it: its depth, its text after the quote marks
-// and the columns of the whole line.
+// and the columns of the whole line. Of a line too long to be looked at
+// whole (`partial`), `text` is the part at hand, and `tabElsewhere` says
+// that a TAB stands in the rest.
 struct JoinLine {
   std::size_t depth;
   std::string_view text;
   std::size_t columns;
+  bool partial = false;
+  bool tabElsewhere = false;
 };
 
 bool joins(const WrapWidths& widths, const JoinLine& first, const JoinLine& next,

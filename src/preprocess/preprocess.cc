@@ -1,7 +1,9 @@
 #include "preprocess/preprocess.h"
 
 #include <charconv>
+#include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "io/messages.h"
@@ -32,30 +34,67 @@ Quoted splitQuotes(std::string_view line, std::string_view refs, bool loose) {
   return {d.depth, line, d.depth > 0 && d.spaced == d.depth};
 }
 
-// One line of the mail as read: its text, its number and whether it held
-// bytes that are not valid in the mail's encoding.
-struct MailLine {
+// A piece of a line of the mail: all of it or, of a long line read from
+// the input, a part of a bounded size (io::readTextPiece). Its number is
+// the line's, and it says whether it held bytes that are not valid in the
+// mail's encoding.
+struct MailPiece {
   std::string_view text;
   std::int64_t number = 0;
   bool badBytes = false;
+  bool ended = true;  // the line ends with it
 };
 
-// Lines of a pipe read ahead, held until they are converted: one buffer
-// and the end of each line in it.
-struct HeldLines {
+// Pieces of a pipe read ahead, held until they are converted: one buffer
+// and where each piece ends in it.
+struct HeldPieces {
+  struct Held {
+    std::size_t end;
+    std::int64_t number;
+    bool badBytes;
+    bool ended;
+  };
   std::string bytes;
-  std::vector<std::size_t> ends;
-  std::vector<bool> bad;
-  std::vector<std::int64_t> numbers;
-  std::size_t next = 0;  // the next line to hand out
+  std::vector<Held> pieces;
+  std::size_t lines = 0;  // held whole
+  std::size_t next = 0;   // the next piece to hand out
 
-  bool empty() const { return next == ends.size(); }
-  void hold(std::string_view line, bool badBytes, std::int64_t number) {
-    bytes.append(line);
-    ends.push_back(bytes.size());
-    bad.push_back(badBytes);
-    numbers.push_back(number);
+  bool empty() const { return next == pieces.size(); }
+  void hold(const MailPiece& p) {
+    bytes.append(p.text);
+    pieces.push_back({bytes.size(), p.number, p.badBytes, p.ended});
+    if (p.ended) ++lines;
   }
+  MailPiece take() {
+    std::size_t start = next == 0 ? 0 : pieces[next - 1].end;
+    const Held& h = pieces[next++];
+    return {std::string_view(bytes).substr(start, h.end - start), h.number, h.badBytes, h.ended};
+  }
+  // Whether the held pieces of the line under way hold `c`; nullopt when
+  // the line goes on past them.
+  std::optional<bool> restHolds(char c) const {
+    std::size_t start = next == 0 ? 0 : pieces[next - 1].end;
+    for (std::size_t i = next; i < pieces.size(); ++i) {
+      if (std::string_view(bytes).substr(start, pieces[i].end - start).find(c) != std::string_view::npos)
+        return true;
+      if (pieces[i].ended) return false;
+      start = pieces[i].end;
+    }
+    return std::nullopt;
+  }
+};
+
+// The start of a line of the mail: its quote marks counted and the text
+// after them, all of it, or, of a long line, its start, the rest to follow
+// in pieces.
+struct LineHead {
+  std::int64_t number = 0;
+  bool badBytes = false;  // in what was read of it
+  std::size_t depth = 0;
+  bool spaced = false;  // every mark had its blank
+  std::string_view text;
+  std::size_t columns = 0;  // of the whole line
+  bool whole = true;        // `text` is all of it
 };
 
 // How the quoted lines of one depth that are not empty mark their depth.
@@ -64,6 +103,10 @@ struct MarkCount {
   std::size_t spaced = 0;  // with a blank after every mark
   bool mostlySpaced() const { return spaced * 2 > lines; }
 };
+
+// How much of a line is looked at to judge it: a longer line is judged by
+// its start and its end, and counts as wider than any wrap.
+constexpr std::size_t kHeadBytes = io::kLongestTextPiece;
 
 // How much of a pipe is read ahead to measure it: enough for any mail,
 // bounded for a pipe that never ends.
@@ -85,32 +128,48 @@ struct Preprocessor::State {
   bool loose = false;
   bool joining = false;
   bool bulk = false;
-  bool measuredWhole = false;  // the widths are those of the whole mail
-  std::size_t added = 1;       // a reply quotes one deeper; a reflow keeps each depth
+  bool measuredWhole = false;                      // the widths are those of the whole mail
+  std::size_t added = 1;                           // a reply quotes one deeper; a reflow keeps each depth
+  std::size_t pieceBytes = io::kLongestTextPiece;  // read at a time
   WrapWidths widths;
   std::map<std::size_t, MarkCount> marks;  // by depth, over what was measured
   MarkCount allMarks;
   std::string refsInForce;  // the quote string the reply text's lines will get
-  HeldLines held;
+  HeldPieces held;
   // Characters written as the geta mark and not reported yet: a line that
   // sets the quote string or the depth reports with the next mail line.
   std::vector<std::string> unencodable;
   std::int64_t lineNumber = 0;  // of the last line read
-  std::string scratch;
+  bool readingLine = false;     // the input is in the middle of a line
+  std::string lineStart;        // a line that came in pieces, up to kHeadBytes
+  std::string headText;         // a longer line's head after its marks
+  // The line being written: the rest of a long one follows in pieces.
+  bool inLine = false;
+  std::int64_t lineAt = 0;
+  bool lineReported = false;  // its bad bytes were said
   // The depth of the last "@~" line, if it still holds.
   bool havePrevious = false;
   std::size_t previous = 0;
-  // The paragraph being joined: its text, depth and first line, and the
-  // last line taken into it.
-  std::string paragraph;
+  // The reply line being written: its origin, whether text began it with
+  // "@", and its last byte.
+  std::int64_t replyOrigin = 0;
+  bool replyEmpty = true;
+  bool replyAt = false;
+  char replyLast = 0;
+  // The paragraph being joined (its reply line is open while `pending`),
+  // and the last line taken into it: its end (`lastText`) as joining needs it.
   std::string lastText;
   JoinLine last{0, {}, 0};
-  std::int64_t paragraphLine = 0;
   bool pending = false;
   bool inSignature = false;  // after a signature separator, at its depth
   CombState comb;
   std::size_t itemHang = 0;  // the paragraph is a list item: the columns its text is indented by
   bool itemHung = false;     // and a line indented to its text went on with it
+  // A long line being joined: its end so far (whole pieces) and whether a
+  // TAB stood in it.
+  std::string lineTail;
+  std::deque<std::size_t> tailPieces;  // the sizes of the pieces in lineTail
+  bool lineTab = false;
 
   std::unique_ptr<MessageReply> message;  // the input is a saved message: its body's lines
   bool flowedQuotes = false;              // depths as format=flowed marks them
@@ -118,21 +177,32 @@ struct Preprocessor::State {
   State(io::Session& s, const io::RunFiles& f, const config::Settings& c, ReflowLeg* r)
       : session(s), files(f), settings(c), reflow(r) {}
 
-  // The next line of the mail: a held one, else one read.
-  bool nextLine(MailLine& line) {
-    if (!held.empty()) {
-      std::size_t start = held.next == 0 ? 0 : held.ends[held.next - 1];
-      line.text = std::string_view(held.bytes).substr(start, held.ends[held.next] - start);
-      line.badBytes = held.bad[held.next];
-      line.number = lineNumber = held.numbers[held.next];
-      ++held.next;
+  // The next piece of the mail from the input (a saved message's body
+  // gives whole lines); false at its end.
+  bool readPiece(MailPiece& piece) {
+    if (!readingLine && atEndOfMail()) return false;
+    BodyLine body;
+    if (message && message->next(in, body)) {
+      piece = {body.text, lineNumber = body.number, body.badBytes, true};
       return true;
     }
-    if (!held.ends.empty()) held = HeldLines{};  // the last held line is done with
-    if (atEndOfMail()) return false;
-    line = readLine();
-    if (joining && !measuredWhole) noteWidth(widths, split(line.text).depth, columns(line.text));
+    io::TextPiece read = io::readTextPiece(in, pieceBytes);
+    if (!readingLine) ++lineNumber;
+    readingLine = !read.ended;
+    piece = {read.text, lineNumber, io::hadBadBytes(in, {read.text, read.badBytes, read.beganWithAt}, utf8),
+             read.ended};
     return true;
+  }
+
+  // The next piece: a held one, else one read.
+  bool nextPiece(MailPiece& piece) {
+    if (!held.empty()) {
+      piece = held.take();
+      lineNumber = piece.number;
+      return true;
+    }
+    if (!held.pieces.empty()) held = HeldPieces{};  // the last held piece is done with
+    return readPiece(piece);
   }
 
   bool atEndOfMail() { return message ? message->atEnd(in) : io::atEnd(in); }
@@ -145,45 +215,88 @@ struct Preprocessor::State {
     return splitQuotes(line, run.format.refs, loose);
   }
 
-  MailLine readLine() {
-    MailLine line;
-    BodyLine body;
-    if (message && message->next(in, body)) {
-      line.text = body.text;
-      line.badBytes = body.badBytes;
-      line.number = lineNumber = body.number;
-      return line;
+  std::size_t columns(std::string_view line) const { return text::columnsOf(line, run.model); }
+
+  // The head of the next line, from the pieces `next` gives; false at the
+  // mail's end. A line of up to kHeadBytes is read whole, however it came;
+  // a longer line's head is its marks and, with `enough`, about kHeadBytes
+  // of its text, to be judged by.
+  template <typename Next>
+  bool readHead(LineHead& head, Next&& next, bool enough) {
+    MailPiece p;
+    if (!next(p)) return false;
+    head.number = p.number;
+    head.badBytes = p.badBytes;
+    auto more = [&] {
+      static_cast<void>(next(p));
+      head.badBytes = head.badBytes || p.badBytes;
+      return p.text;
+    };
+    std::string_view line = p.text;  // the usual: the whole line in one piece
+    if (!p.ended) {
+      lineStart.assign(p.text);
+      while (!p.ended && lineStart.size() < kHeadBytes) lineStart.append(more());
+      line = lineStart;
     }
-    io::TextLine read = io::readTextLine(in, scratch);
-    line.text = read.text;
-    line.badBytes = io::hadBadBytes(in, read, utf8);
-    line.number = ++lineNumber;
-    return line;
+    if (p.ended) {
+      Quoted q = split(line);
+      head.depth = q.depth;
+      head.spaced = q.spaced;
+      head.text = q.text;
+      head.columns = columns(line);
+      head.whole = true;
+      return true;
+    }
+    QuoteRun quotes(run.format.refs, loose);
+    for (bool done = quotes.take(line, false); !done;) {
+      std::string_view piece = more();
+      done = quotes.take(piece, p.ended);
+    }
+    headText.assign(quotes.text());
+    // A reply that converts holds its lines whole: so does its head, so
+    // that what the line reports comes first, as it always did.
+    while (enough && !p.ended && (headText.size() < kHeadBytes || out.converts())) headText.append(more());
+    head.depth = quotes.depth();
+    head.spaced = quotes.depth() > 0 && quotes.spaced() == quotes.depth();
+    head.text = headText;
+    head.columns = kLongLineColumns;
+    head.whole = p.ended;
+    return true;
   }
 
-  std::size_t columns(std::string_view line) const { return text::columnsOf(line, run.model); }
+  void countMarks(const LineHead& head) {
+    noteWidth(widths, head.depth, head.columns);
+    if (head.depth == 0 || head.text.empty()) return;
+    for (MarkCount* count : {&marks[head.depth], &allMarks}) {
+      ++count->lines;
+      if (head.spaced) ++count->spaced;
+    }
+  }
 
   // What joining and a reflow need before the first line is written: the
   // widths at each depth and how the quoted lines are marked. A regular
   // file is read to its end and rewound; a pipe (or a device) is read
-  // ahead a bounded stretch, whose lines are held.
+  // ahead a bounded stretch, whose pieces are held (of a long line that
+  // goes on past it, only so much).
   void measure() {
     bool whole = io::isRereadable(in);
-    while (!atEndOfMail()) {
-      if (!whole && (held.bytes.size() >= kLookAheadBytes || held.ends.size() >= kLookAheadLines)) break;
-      MailLine line = readLine();
-      Quoted q = split(line.text);
-      noteWidth(widths, q.depth, columns(line.text));
-      if (q.depth > 0 && !q.text.empty()) {
-        for (MarkCount* count : {&marks[q.depth], &allMarks}) {
-          ++count->lines;
-          if (q.spaced) ++count->spaced;
-        }
-      }
-      if (!whole) held.hold(line.text, line.badBytes, line.number);
+    auto readAndHold = [&](MailPiece& p) {
+      if (!readPiece(p)) return false;
+      if (!whole) held.hold(p);
+      return true;
+    };
+    while (whole || (held.bytes.size() < kLookAheadBytes && held.lines < kLookAheadLines)) {
+      LineHead head;
+      if (!readHead(head, readAndHold, false)) break;
+      countMarks(head);
+      for (MailPiece p; readingLine && (whole || held.bytes.size() < 2 * kLookAheadBytes);)
+        static_cast<void>(readAndHold(p));
+      if (readingLine) break;
     }
+    if (!whole) return;
     lineNumber = 0;
-    measuredWhole = whole && io::rewindText(in);
+    readingLine = false;
+    measuredWhole = io::rewindText(in);
   }
 
   void trace(std::int64_t origin) {
@@ -208,11 +321,10 @@ struct Preprocessor::State {
     refsInForce = refs;
   }
 
-  // One line's text at `depth`, with its CR LF when `withCrLf` (then
-  // written in one copy). Inlined at every call: the bulk loop runs it for
-  // every line.
-  __attribute__((always_inline)) void writeReplyLine(std::size_t depth, std::string_view rest, bool withCrLf,
-                                                     std::int64_t origin) {
+  // Begins a reply line at `depth`: after an "@~" line when the depth
+  // differs from the last one's. Inlined at every call: the bulk loop runs
+  // it for every line.
+  __attribute__((always_inline)) void beginReplyLine(std::size_t depth, std::int64_t origin) {
     if (!havePrevious || previous != depth) {
       // A reflow's depths each keep their own marks.
       if (reflow != nullptr && loose && depth > 0) {
@@ -228,25 +340,51 @@ struct Preprocessor::State {
       trace(origin);
     }
     trace(origin);
-    std::size_t end = withCrLf ? rest.size() - 2 : rest.size();
+  }
+
+  // A whole line's text at `depth` with its CR LF, unconverted: the bulk
+  // path, written in one copy.
+  __attribute__((always_inline)) void writeCrLfLine(std::size_t depth, std::string_view rest,
+                                                    std::int64_t origin) {
+    beginReplyLine(depth, origin);
+    std::size_t end = rest.size() - 2;
     if (end == 0) {
       havePrevious = false;
     } else if (rest[0] == '@' && !text::isBlank(rest[end - 1])) {
-      // The sender's line must never act as a directive: one blank at its
-      // end makes it text, and filling removes the blank again.
-      io::writeText(out, rest.substr(0, end));
-      io::writeText(out, " ");
-      endLine();
-      if (!unencodable.empty()) reportUnencodable(origin);
+      replyOrigin = origin;
+      replyEmpty = true;
+      writeReplyText(rest.substr(0, end));
+      endReplyLine();
       return;
     }
-    if (withCrLf) {
-      io::writeBytes(out, rest);  // the bulk path: nothing to convert, CR LF as it stands
-    } else {
-      io::writeText(out, rest);
-      endLine();
-      if (!unencodable.empty()) reportUnencodable(origin);
+    io::writeBytes(out, rest);
+  }
+
+  void beginReply(std::size_t depth, std::int64_t origin) {
+    beginReplyLine(depth, origin);
+    replyOrigin = origin;
+    replyEmpty = true;
+    replyAt = false;
+  }
+
+  void writeReplyText(std::string_view text) {
+    if (text.empty()) return;
+    if (replyEmpty) replyAt = text[0] == '@';
+    replyEmpty = false;
+    replyLast = text.back();
+    io::writeText(out, text);
+  }
+
+  void endReplyLine() {
+    if (replyEmpty) {
+      havePrevious = false;
+    } else if (replyAt && !text::isBlank(replyLast)) {
+      // The sender's line must never act as a directive: one blank at its
+      // end makes it text, and filling removes the blank again.
+      io::writeText(out, " ");
     }
+    endLine();
+    if (!unencodable.empty()) reportUnencodable(replyOrigin);
   }
 
   // Says `text` of mail line `at`, as pre-processing reports.
@@ -290,62 +428,140 @@ struct Preprocessor::State {
   }
 
   void flushParagraph() {
-    if (pending) writeReplyLine(last.depth, paragraph, false, paragraphLine);
+    if (pending) endReplyLine();
     pending = false;
   }
 
-  // Takes a line into the paragraph it continues, or starts a new one.
-  void join(const Quoted& q, const MailLine& line) {
-    if (q.depth != last.depth) inSignature = false;
+  // Whether the rest of the long line under way holds a TAB, as far as can
+  // be seen: held pieces, then the input (a regular file to the line's end;
+  // a pipe only what it has handed over).
+  bool restHoldsTab() {
+    if (std::optional<bool> inHeld = held.restHolds('\t')) return *inHeld;
+    return io::restOfLineHolds(in, '\t').value_or(false);
+  }
+
+  // Takes a line into the paragraph it continues, or starts a new one, and
+  // writes its start.
+  void join(const LineHead& head) {
+    if (head.depth != last.depth) inSignature = false;
     // A line indented to the text of the list item above goes on with it;
     // once one has, a line that is not ends the item.
-    bool hanging = pending && itemHang > 0 && q.depth == last.depth && q.text.size() > itemHang &&
-                   q.text.find_first_not_of(' ') == itemHang;
-    JoinLine next{q.depth, hanging ? q.text.substr(itemHang) : q.text, columns(line.text)};
+    bool hanging = pending && itemHang > 0 && head.depth == last.depth && head.text.size() > itemHang &&
+                   head.text.find_first_not_of(' ') == itemHang;
+    JoinLine next{head.depth, hanging ? head.text.substr(itemHang) : head.text, head.columns, !head.whole};
     bool open = pending && !inSignature && !(itemHung && !hanging);
+    if (open && next.partial) next.tabElsewhere = restHoldsTab();
     bool plainly = open && joins(widths, last, next, run.model);
     bool byComb = !plainly && open && joinsComb(widths, comb, last, next, run.model);
     noteJoin(comb, widths, last, next, plainly || byComb, byComb);
+    std::string_view text = head.text;
     if (plainly || byComb) {
       itemHung = itemHung || hanging;
-      paragraph.append(seamBetween(lastText, next.text, run.model));
-      paragraph.append(next.text);
+      writeReplyText(seamBetween(lastText, next.text, run.model));
+      text = next.text;
     } else {
       flushParagraph();
-      paragraph.assign(q.text);
-      paragraphLine = line.number;
+      beginReply(head.depth, head.number);
       pending = true;
-      text::ListMarker item = text::listMarkerAt(q.text, run.model);
-      itemHang = item.hangs ? columns(q.text.substr(0, item.textStart)) : 0;
+      text::ListMarker item = text::listMarkerAt(head.text, run.model);
+      itemHang = item.hangs ? columns(head.text.substr(0, item.textStart)) : 0;
       itemHung = false;
     }
-    if (isSignatureSeparator(q.text)) inSignature = true;
-    lastText.assign(plainly || byComb ? next.text : q.text);
-    last = {q.depth, lastText, next.columns};
+    if (head.whole && isSignatureSeparator(head.text)) inSignature = true;
+    writeReplyText(text);
+    last = {head.depth, {}, next.columns, next.partial};
+    if (head.whole) {
+      lastText.assign(text);
+      last.text = lastText;
+      return;
+    }
+    lineTail.clear();
+    tailPieces.clear();
+    keepTail(text);
+    lineTab = next.tabElsewhere || text.find('\t') != std::string_view::npos;
+  }
+
+  // The next piece of a long line being joined: written, and its end kept.
+  void joinPiece(std::string_view piece) {
+    writeReplyText(piece);
+    lineTab = lineTab || piece.find('\t') != std::string_view::npos;
+    keepTail(piece);
+  }
+
+  // Keeps the last kHeadBytes or more of a long line, in whole pieces (its
+  // end starts at a character), dropping the ones before now and then.
+  void keepTail(std::string_view piece) {
+    lineTail.append(piece);
+    tailPieces.push_back(piece.size());
+    if (lineTail.size() < 2 * kHeadBytes) return;
+    std::size_t cut = 0;
+    while (lineTail.size() - cut - tailPieces.front() >= kHeadBytes) {
+      cut += tailPieces.front();
+      tailPieces.pop_front();
+    }
+    lineTail.erase(0, cut);
+  }
+
+  void endJoinedLine() {
+    lastText.swap(lineTail);
+    last.text = lastText;
+    last.tabElsewhere = lineTab;
+  }
+
+  // The next piece of the line under way.
+  void continueLine() {
+    MailPiece p;
+    static_cast<void>(nextPiece(p));
+    if (p.badBytes && !lineReported) reportBadBytes(lineAt);
+    lineReported = lineReported || p.badBytes;
+    inLine = !p.ended;
+    if (!joining) {
+      writeReplyText(p.text);
+      if (p.ended) endReplyLine();
+      return;
+    }
+    joinPiece(p.text);
+    if (p.ended) endJoinedLine();
   }
 
   bool step() {
+    if (inLine) {
+      continueLine();
+    } else if (!startLine()) {
+      return false;
+    }
+    if (out.inMemory()) io::flushText(out);
+    return true;
+  }
+
+  // Converts the next line, or its start; false at the mail's end.
+  bool startLine() {
     // Lines that arrive and leave with CR LF, unconverted, are copied with it.
     if (bulk && held.empty()) {
       io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
         ++lineNumber;
         std::size_t depth = quoteDepth(line, run.format.refs);
-        writeReplyLine(depth, line, true, lineNumber);
+        writeCrLfLine(depth, line, lineNumber);
       });
     }
-    MailLine line;
-    bool more = nextLine(line);
-    if (more) {
-      if (line.badBytes) reportBadBytes(line.number);
-      Quoted q = split(line.text);
-      if (joining) {
-        join(q, line);
-      } else {
-        writeReplyLine(q.depth, q.text, false, line.number);
-      }
+    bool fromInput = held.empty();
+    LineHead head;
+    if (!readHead(
+            head, [&](MailPiece& p) { return nextPiece(p); }, joining))
+      return false;
+    if (fromInput && joining && !measuredWhole) noteWidth(widths, head.depth, head.columns);
+    if (head.badBytes) reportBadBytes(head.number);
+    lineAt = head.number;
+    lineReported = head.badBytes;
+    inLine = !head.whole;
+    if (joining) {
+      join(head);
+      return true;
     }
-    if (out.inMemory()) io::flushText(out);
-    return more;
+    beginReply(head.depth, head.number);
+    writeReplyText(head.text);
+    if (head.whole) endReplyLine();
+    return true;
   }
 };
 
@@ -404,6 +620,8 @@ bool Preprocessor::open() {
 }
 
 bool Preprocessor::step() { return state_->step(); }
+
+void Preprocessor::setPieceBytes(std::size_t bytes) { state_->pieceBytes = bytes; }
 
 void Preprocessor::finish() {
   State& s = *state_;

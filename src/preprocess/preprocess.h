@@ -15,7 +15,12 @@
 // sender wrapped become one line of the paragraph they came from
 // (line_joining.h). The mail streams
 // through: a regular file is measured for joining by reading it twice, a
-// pipe over a bounded look-ahead whose lines are held until written.
+// pipe over a bounded look-ahead whose lines are held until written. A line
+// longer than a piece (io::readTextPiece) is never held whole: its marks
+// are counted from its start, its text written piece by piece, the blank
+// of an "@" line added at its end; joining judges it by its first and last
+// 32 KiB and by a TAB in it (looked for ahead in a regular file, in what
+// is held of a pipe), and writes a paragraph as its lines come.
 //
 //   preprocess::Preprocessor pre(session, files, settings, nullptr);
 //   if (!pre.open()) return false;
@@ -53,9 +58,13 @@ class Preprocessor {
   // Opens the input and the output and measures what joining needs. False
   // when a file could not be opened (the message has been printed).
   [[nodiscard]] bool open();
-  // Converts the next line or lines of the mail; false at its end. A
-  // reflow's text is in `memory` after each step.
+  // Converts the next line or lines of the mail, or the next piece of a
+  // long line; false at its end. A reflow's text is in `memory` after each
+  // step, a bounded stretch of it.
   [[nodiscard]] bool step();
+  // How much of a long line is held at a time (io::readTextPiece): the
+  // default is the most a piece may be; tests make it small. Before open.
+  void setPieceBytes(std::size_t bytes);
   // Writes what is still held and closes both files (the output is not yet
   // published).
   void finish();

@@ -2,10 +2,12 @@
 // stand back to back from its first byte. An empty quote string recognises
 // nothing (depth 0). Loosely, as other mailers quote: the quote string
 // without its trailing blanks, each mark followed by at most one blank,
-// which goes with it ("> > x", ">> x" and "> >x" are all depth 2).
+// which goes with it ("> > x", ">> x" and "> >x" are all depth 2). A line
+// that arrives in pieces is counted as it arrives (QuoteRun).
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quillo::preprocess {
@@ -46,5 +48,55 @@ inline LooseDepth looseQuoteDepth(std::string_view& line, std::string_view refs)
   }
   return d;
 }
+
+// The quote marks of a line that arrives in pieces, counted as quoteDepth
+// or looseQuoteDepth counts them in the whole line: a mark cut between two
+// pieces, or a loose mark whose blank may begin the next piece, waits for
+// the next piece to tell.
+//
+//   QuoteRun run(">", /*loose=*/false);
+//   run.take(">>", false);  // false: the marks may go on
+//   run.take(">x", true);   // true: depth() 3, text() "x"
+class QuoteRun {
+ public:
+  QuoteRun(std::string_view refs, bool loose) : refs_(refs), loose_(loose) {}
+
+  // Takes the next piece (`last`: the line ends with it); true once the
+  // marks have ended, and then text() is what follows them.
+  bool take(std::string_view piece, bool last) {
+    held_.append(piece);
+    std::string_view rest = held_;
+    std::string_view mark = loose_ ? refs_.substr(0, refs_.find_last_not_of(' ') + 1) : refs_;
+    LooseDepth d;
+    if (loose_) {
+      d = looseQuoteDepth(rest, refs_);
+    } else {
+      d.depth = quoteDepth(rest, refs_);
+    }
+    bool mayGoOn = !last && rest.size() < mark.size() && mark.starts_with(rest);
+    if (mayGoOn && loose_ && rest.empty() && d.depth > 0 && held_.back() != ' ') {
+      // A mark at the very end: the next piece may begin with its blank.
+      --d.depth;
+      rest = std::string_view(held_).substr(held_.size() - mark.size());
+    }
+    depth_ += d.depth;
+    spaced_ += d.spaced;
+    held_.erase(0, held_.size() - rest.size());
+    return !mayGoOn;
+  }
+
+  [[nodiscard]] std::size_t depth() const { return depth_; }
+  // Marks followed by their blank (loosely).
+  [[nodiscard]] std::size_t spaced() const { return spaced_; }
+  // Once the marks have ended: the text after them in what was taken.
+  [[nodiscard]] std::string_view text() const { return held_; }
+
+ private:
+  std::string_view refs_;
+  bool loose_;
+  std::string held_;  // taken and not yet counted
+  std::size_t depth_ = 0;
+  std::size_t spaced_ = 0;
+};
 
 }  // namespace quillo::preprocess

@@ -307,11 +307,12 @@ TEST(Failures, EveryAllocationFailureEndsWith203) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // A real shortage: the executable under a bounded address space, given a
-// line far larger than the bound.
+// line far larger than the bound to fill at UAX #14's opportunities, which
+// holds it whole (the other modes hold a piece of it at a time).
 TEST(Failures, RealOutOfMemoryEndsWith203) {
   Workspace ws;
   {
-    std::ofstream f(ws.path("mail.txt"), std::ios::binary);
+    std::ofstream f(ws.path("reply.mpp"), std::ios::binary);
     std::string block(1 << 20, 'x');
     for (int i = 0; i < 300; ++i) f << block;
   }
@@ -321,15 +322,15 @@ TEST(Failures, RealOutOfMemoryEndsWith203) {
     rlimit limit{256ull << 20, 256ull << 20};
     ::setrlimit(RLIMIT_AS, &limit);
     ::dup2(::fileno(err), 2);
-    if (::chdir(ws.dir.c_str()) != 0) ::_exit(126);
-    ::execl(QUILLO_BINARY, QUILLO_BINARY, "mail.txt", static_cast<char*>(nullptr));
+    if (::chdir(ws.dir.c_str()) != 0 || !::freopen("/dev/null", "w", stdout)) ::_exit(126);
+    ::execl(QUILLO_BINARY, QUILLO_BINARY, "--post", "reply.mpp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 203);
-  EXPECT_EQ(testing::contentsOf(err), testing::sj("quillo: メモリが足りません") + "\n\r");
+  EXPECT_EQ(testing::contentsOf(err), "quillo: メモリが足りません\n");  // as a filter says it
   std::fclose(err);
 }
 #endif

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/command_line.h"
+#include "io/text_reader.h"
 #include "preprocess/quote_depth.h"
 #include "support/sjis.h"
 #include "support/workspace.h"
@@ -35,6 +38,47 @@ TEST(QuoteDepth, Table) {
   std::string deep(300, '>');
   std::string_view line = deep;
   EXPECT_EQ(quoteDepth(line, ">"), 300u);
+}
+
+// Marks counted as a line arrives, in two pieces cut anywhere, are the
+// marks of the whole line: a mark cut in two, or a loose mark whose blank
+// begins the next piece, waits for it.
+TEST(QuoteDepth, CountedPieceByPiece) {
+  struct Case {
+    const char* refs;
+    bool loose;
+    const char* line;
+  };
+  const Case cases[] = {
+      {">", false, ">>>x"},   {">", false, ">>>"},     {"> ", false, "> > >x"}, {"> ", false, "> >>"},
+      {"> ", true, "> >> x"}, {"> ", true, ">> >  x"}, {"> ", true, "> > "},    {"＞", true, "＞＞ ＞x"},
+      {"", false, ">>x"},     {"", true, "> x"},
+  };
+  for (const Case& c : cases) {
+    std::string_view whole = c.line;
+    LooseDepth expected;
+    if (c.loose) {
+      expected = looseQuoteDepth(whole, c.refs);
+    } else {
+      expected.depth = quoteDepth(whole, c.refs);
+    }
+    std::string_view line = c.line;
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+      QuoteRun run(c.refs, c.loose);
+      std::string_view first = line.substr(0, cut), second = line.substr(cut);
+      // Done with the first piece, the second is text that follows.
+      std::string text;
+      if (run.take(first, false)) {
+        text = std::string(run.text()) + std::string(second);
+      } else {
+        EXPECT_TRUE(run.take(second, true));
+        text = run.text();
+      }
+      EXPECT_EQ(run.depth(), expected.depth) << c.line << " cut at " << cut;
+      EXPECT_EQ(run.spaced(), expected.spaced) << c.line << " cut at " << cut;
+      EXPECT_EQ(text, whole) << c.line << " cut at " << cut;
+    }
+  }
 }
 
 // Runs pre-processing on `mail` (bytes of mail.txt) with `refs`.
@@ -86,6 +130,76 @@ TEST(Preprocess, LongLinesAndManyLines) {
         for (int i = 0; i < 10'000; ++i) s += "line\r\n";
         return s;
       }());
+}
+
+// A reflow's pre-processing of `mail`, reading `piece` bytes of a line at
+// a time: the reply text it writes, and the most that one step wrote.
+struct Leg {
+  std::string text;
+  std::size_t most = 0;
+};
+
+Leg reflowLeg(const std::string& mail, std::size_t piece) {
+  Workspace ws;
+  ws.write("mail.txt", mail);
+  driver::Program p = driver::makeProgram({"C:\\Q", "--reflow", "mail.txt"}, platform::Console{}, ws.dir);
+  driver::parseCommandLine(p);
+  std::string memory;
+  io::LineOrigins origins;
+  ReflowLeg reflow{&memory, &origins};
+  Preprocessor pre(p.session, p.files, p.settings, &reflow);
+  pre.setPieceBytes(piece);
+  Leg leg;
+  EXPECT_TRUE(pre.open());
+  for (bool more = true; more;) {
+    more = pre.step();
+    if (!more) pre.finish();
+    leg.most = std::max(leg.most, memory.size());
+    leg.text += memory;
+    memory.clear();
+  }
+  return leg;
+}
+
+// A long line streams through the steps: each writes a bounded stretch,
+// however long the line, and the text is the same whatever the pieces a
+// line is read in: its marks, the blank after a sender's "@" line, lines
+// joined to it and after it, the TAB that keeps it apart.
+TEST(Preprocess, LongLinesStreamInBoundedSteps) {
+  std::string japanese;
+  while (japanese.size() < 2'000'000) japanese += "日本語の文章です。";
+  const std::string wrapped = "来週の打ち合わせの件ですが、会議室は三階の第二会議室を予約しま\n";
+  const std::string cases[] = {
+      "> " + japanese + "\n",
+      "@" + japanese + "\r\n@" + japanese + " \r\n",
+      std::string(5000, '>') + " " + japanese + "\n" + std::string(3000, '>') + "\n",
+      "> > " + wrapped + "> > " + japanese + "\n> > " + wrapped + "> > 続き\n",
+      wrapped + japanese + "\tend\n" + wrapped + japanese + "\n" + wrapped,
+      "> " + wrapped + "> 2. " + japanese + "\n>    " + japanese + "\n> -- \n",
+  };
+  for (const std::string& mail : cases) {
+    Leg small = reflowLeg(mail, 40);
+    Leg usual = reflowLeg(mail, io::kLongestTextPiece);
+    EXPECT_EQ(small.text, usual.text) << mail.substr(0, 80);
+    EXPECT_GT(small.text.size(), 2'000'000u);
+    // A line's start is read whole up to about a piece's worth, then piece by piece.
+    EXPECT_LT(small.most, io::kLongestTextPiece + 1024) << mail.substr(0, 80);
+    EXPECT_LT(usual.most, 2 * io::kLongestTextPiece + 1024) << mail.substr(0, 80);
+  }
+  // The text itself: the marks gone, the line whole, an "@" line made text,
+  // a line joined to a wrapped one unless a TAB stands in it, far along.
+  const std::string line = wrapped.substr(0, wrapped.size() - 1);
+  const std::pair<std::string, std::string> texts[] = {
+      {"> " + japanese + "\n", "@setv(refs,'> ')\n@~1\n" + japanese + "\n"},
+      {"@" + japanese + "\r\n", "@~0\n@" + japanese + " \n"},
+      {std::string(70'000, '>') + "\nx\n", "@~70000\n\n@~0\nx\n"},
+      {wrapped + japanese + "\n", "@~0\n" + line + japanese + "\n"},
+      {wrapped + japanese + "\tend\n", "@~0\n" + line + "\n" + japanese + "\tend\n"},
+      {japanese + "\n続きです。\n" + wrapped, "@~0\n" + japanese + "続きです。\n" + wrapped},
+      {japanese + "\t" + japanese + "\n続きです。\n" + wrapped,
+       "@~0\n" + japanese + "\t" + japanese + "\n続きです。\n" + wrapped},
+  };
+  for (const auto& [mail, text] : texts) EXPECT_EQ(reflowLeg(mail, 40).text, text) << mail.substr(0, 80);
 }
 
 }  // namespace
