@@ -1,5 +1,7 @@
 #include "postprocess/dispatch.h"
 
+#include <algorithm>
+
 #include "io/text_writer.h"
 #include "postprocess/fill_line.h"
 #include "postprocess/include_file.h"
@@ -66,8 +68,17 @@ void dispatch(PostRun& run, const InputLine& line, bool included, Reporter& repo
   // A line that ends in a blank or TAB is text: a directive word stops at a
   // blank, and an unclosed "(" group must not take one in.
   bool alone = directive && position == line.text.size() && !text::isBlank(line.text.back());
-  // Only an "@" word needs its lower-cased key.
-  std::string key = directive ? text::toLowerSjis(first.text) : std::string();
+  // Only an "@" word needs its lower-cased key, and one with a capital
+  // letter (or a byte like one) a copy: "@~1" lines are half of a reply text.
+  std::string lowered;
+  std::string_view key;
+  if (directive) {
+    key = first.text;
+    if (std::any_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      lowered = text::toLowerSjis(first.text);
+      key = lowered;
+    }
+  }
   bool verbatim = run.state.nopMode && key != "@nop";
   if (!included && verbatim) return writeVerbatim(run, line.text, reporter);
   if (!directive || !alone) return fillLine(run, line.text, reporter);

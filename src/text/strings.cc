@@ -55,6 +55,7 @@ std::string padLeft(std::string_view s, std::int64_t width) {
 std::string repeatText(std::string_view s, std::int64_t count) {
   std::string out;
   if (count <= 0 || s.empty()) return out;
+  if (s.size() == 1) return std::string(static_cast<std::size_t>(count), s[0]);  // a separator's rule
   out.reserve(s.size() * static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) out.append(s);
   return out;
