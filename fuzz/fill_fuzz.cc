@@ -37,24 +37,32 @@ std::string whole(const Run& r, std::string_view line, bool fastPaths) {
   return out;
 }
 
+// The line, a piece of the size the input gives at a time.
+struct Pieces {
+  std::string_view rest;
+  const std::string& sizes;
+  std::size_t taken = 0;
+};
+
+std::string_view nextPiece(void* context, bool& ended) {
+  auto& p = *static_cast<Pieces*>(context);
+  unsigned char size = p.sizes.empty() ? 0 : static_cast<unsigned char>(p.sizes[p.taken++ % p.sizes.size()]);
+  std::string_view piece = p.rest.substr(0, 64 + std::size_t{size} * 97);
+  p.rest.remove_prefix(piece.size());
+  ended = p.rest.empty();
+  return piece;
+}
+
 std::string inPieces(const Run& r, std::string_view line, const std::string& sizes) {
   postprocess::FillScratch scratch;
   std::string out, kept;
-  std::size_t read = 0, from = 0;
-  for (std::size_t piece = 0;; ++piece) {
-    bool resume = piece != 0;
-    unsigned char size = sizes.empty() ? 0 : static_cast<unsigned char>(sizes[piece % sizes.size()]);
-    std::size_t more = std::min<std::size_t>(line.size() - read, 64 + std::size_t{size} * 97);
-    kept.append(line.substr(read, more));
-    read += more;
-    bool last = read == line.size();
-    std::size_t next = postprocess::fillPiece(kept, from, resume, last, r.prefixes, r.format, r.tables,
-                                              scratch, postprocess::LineSink{&out, take}, r.wholeUrls);
-    if (last) return out;
-    std::size_t history = std::min(postprocess::kPieceHistory, next);
-    kept.erase(0, next - history);
-    from = history;
-  }
+  Pieces pieces{line, sizes};
+  bool ended = false;
+  std::string_view first = nextPiece(&pieces, ended);
+  if (ended) return whole(r, line, true);  // one piece is the whole line
+  postprocess::fillInPieces(first, postprocess::LinePieces{&pieces, nextPiece}, kept, r.prefixes, r.format,
+                            r.tables, scratch, postprocess::LineSink{&out, take}, r.wholeUrls);
+  return out;
 }
 
 }  // namespace

@@ -79,21 +79,9 @@ void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
 }
 
 void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Reporter& reporter) {
-  std::string& kept = run.pieces;
-  kept.assign(beginFill(run, first, reporter));
   Filling filling{run, reporter};
-  std::size_t from = 0;
-  bool ended = false;
-  for (bool resume = false;; resume = true) {
-    std::size_t next = fillPiece(kept, from, resume, ended, run.prefixes, run.format, run.kinsoku,
-                                 run.fillScratch, LineSink{&filling, writeFilled}, run.mail.wholeUrls);
-    if (ended) break;
-    std::size_t history = std::min(kPieceHistory, next);
-    kept.erase(0, next - history);
-    from = history;
-    kept.append(more.next(more.context, ended));
-  }
-  kept.clear();
+  fillInPieces(beginFill(run, first, reporter), more, run.pieces, run.prefixes, run.format, run.kinsoku,
+               run.fillScratch, LineSink{&filling, writeFilled}, run.mail.wholeUrls);
   run.state.numbering = false;
 }
 

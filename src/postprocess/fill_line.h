@@ -12,13 +12,6 @@ namespace quillo::postprocess {
 
 void fillLine(PostRun& run, std::string_view line, Reporter& reporter);
 
-// The pieces of a line after its first, in turn: each with whether the
-// line ends with it.
-struct LinePieces {
-  void* context;
-  std::string_view (*next)(void* context, bool& ended);
-};
-
 // Fills a line too long to hold, as it is read: `first` begins it and
 // `more` gives the rest. By the tokens only (not at UAX #14's
 // opportunities, mail.unicodeBreaks), and never a signature separator.

@@ -750,6 +750,24 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
   }
 }
 
+void fillInPieces(std::string_view first, LinePieces more, std::string& kept, const LinePrefixes& prefixes,
+                  const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
+                  LineSink sink, bool wholeUrls) {
+  kept.assign(first);
+  std::size_t from = 0;
+  bool ended = false;
+  for (bool resume = false;; resume = true) {
+    std::size_t next =
+        fillPiece(kept, from, resume, ended, prefixes, format, tables, scratch, sink, wholeUrls);
+    if (ended) break;
+    std::size_t history = std::min(kPieceHistory, next);
+    kept.erase(0, next - history);
+    from = history;
+    kept.append(more.next(more.context, ended));
+  }
+  kept.clear();
+}
+
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
                       const LinePrefixes& prefixes, const config::FormatSettings& format,
                       KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {

@@ -105,6 +105,20 @@ std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool
                       const LinePrefixes& prefixes, const config::FormatSettings& format,
                       KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
 
+// The pieces of a line after its first, in turn: each with whether the
+// line ends with it.
+struct LinePieces {
+  void* context;
+  std::string_view (*next)(void* context, bool& ended);
+};
+
+// Fills a line that `first` begins (not all of it) and `more` goes on with,
+// by fillPiece, holding in `kept` only what the next piece needs; `first`
+// is copied before `more` is asked (it may view what `more` reads into).
+void fillInPieces(std::string_view first, LinePieces more, std::string& kept, const LinePrefixes& prefixes,
+                  const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
+                  LineSink sink, bool wholeUrls = false);
+
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the
 // spaces to the next multiple of tabs (one space when tabs is below 1);

@@ -6,8 +6,8 @@ namespace quillo::postprocess {
 
 namespace {
 
-// Reports the bad bytes of a line's piece, `text`, as readInputLine does
-// for the line: once.
+// Reports the bad bytes of a line or a piece of it, `text`, once for the
+// line: in UTF-8 named by its first character that is not UTF-8.
 void reportBadBytes(PostRun& run, io::TextReader& file, std::string_view text, bool badBytes, bool& reported,
                     Reporter& reporter) {
   if (reported || (!file.converts() && !run.model.isUtf8())) return;  // Shift-JIS as it stands
@@ -56,17 +56,9 @@ InputLine readInputLine(PostRun& run, io::TextReader& file, std::string& scratch
   }
   // A decoded "@" after an escape sequence (or any other byte) is text.
   io::TextLine read = io::readTextLine(file, scratch);
-  InputLine line{read.text, read.beganWithAt};
-  if (run.model.isUtf8()) {
-    // Named by its first character that is not UTF-8, once for the line.
-    std::size_t at = io::firstInvalidUtf8(file, line.text);
-    if (at != std::string_view::npos) {
-      reporter.reportText(io::localized(io::kInvalidInputBytes) + io::characterName(line.text.substr(at)));
-      return line;
-    }
-  }
-  if (read.badBytes) reporter.report(io::kInvalidInputBytes);
-  return line;
+  bool reported = false;
+  reportBadBytes(run, file, read.text, read.badBytes, reported, reporter);
+  return {read.text, read.beganWithAt};
 }
 
 }  // namespace quillo::postprocess

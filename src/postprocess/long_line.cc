@@ -37,9 +37,7 @@ void dispatchLongLine(PostRun& run, io::TextReader& file, const InputPiece& firs
   if (run.state.nopMode) {
     io::writeText(run.output, first.text);
     for (bool ended = false; !ended;) io::writeText(run.output, nextPiece(&reading, ended));
-    io::LineWritten written = io::writeLineEnd(run.output);
-    ++run.state.outputLines;
-    if (!written.unencodable.empty()) reportUnencodable(run, written.unencodable, reporter);
+    outputLineWritten(run, io::writeLineEnd(run.output), reporter);
     return;
   }
   fillLineInPieces(run, first.text, LinePieces{&reading, nextPiece}, reporter);

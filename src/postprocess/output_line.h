@@ -14,10 +14,14 @@ namespace quillo::postprocess {
 
 void reportUnencodable(PostRun& run, const std::vector<std::string>& unencodable, Reporter& reporter);
 
-inline void writeOutputLine(PostRun& run, std::string_view line, Reporter& reporter) {
-  io::LineWritten written = io::writeTextLine(run.output, line);
+// Counts a line whose end has been written, and reports what it could not hold.
+inline void outputLineWritten(PostRun& run, const io::LineWritten& written, Reporter& reporter) {
   ++run.state.outputLines;
   if (!written.unencodable.empty()) reportUnencodable(run, written.unencodable, reporter);
+}
+
+inline void writeOutputLine(PostRun& run, std::string_view line, Reporter& reporter) {
+  outputLineWritten(run, io::writeTextLine(run.output, line), reporter);
 }
 
 }  // namespace quillo::postprocess
