@@ -324,10 +324,10 @@ struct LineBreakFinder::Icu {
   ~Icu() { utext_close(&text); }
 
   // The opportunities of the whole line, found once.
-  const std::vector<std::uint8_t>& wholeLine(std::string_view line, const CharModel& model,
-                                             BreakRules rules) {
+  const std::vector<std::uint8_t>& wholeLine(std::string_view line, const CharModel& model, BreakRules rules,
+                                             bool quoteOpen) {
     if (!wholeFound) {
-      findLineBreaks(line, model, rules, true, whole);
+      findLineBreaks(line, model, rules, true, whole, quoteOpen);
       wholeFound = true;
     }
     return whole;
@@ -337,11 +337,12 @@ struct LineBreakFinder::Icu {
 LineBreakFinder::LineBreakFinder(BreakRules rules) : rules_(rules) {}
 LineBreakFinder::~LineBreakFinder() = default;
 
-void LineBreakFinder::reset(std::string_view line, const CharModel& model) {
+void LineBreakFinder::reset(std::string_view line, const CharModel& model, bool quoteOpen) {
   line_ = line;
   model_ = model;
   quotesTo_ = 0;
-  quotes_ = 0;
+  quotes_ = quoteOpen ? 1 : 0;
+  quoteOpen_ = quoteOpen;
   if (icu_) {
     icu_->textSet = false;
     icu_->wholeFound = false;
@@ -384,7 +385,7 @@ bool LineBreakFinder::iteratorBreaks(std::size_t at) {
   // ICU may read far back for one position (a run of "-a", of " -"): a line
   // that asks more than a few is read whole, once, so every line costs
   // what its length does.
-  if (++icu.asked > kIteratorQuestions) return icu.wholeLine(line_, model_, rules_)[at] != 0;
+  if (++icu.asked > kIteratorQuestions) return icu.wholeLine(line_, model_, rules_, quoteOpen_)[at] != 0;
   if (!icu.iterator) {
     UErrorCode error = U_ZERO_ERROR;
     if (UBreakIterator* shared = iteratorFor(rules_)) icu.iterator.reset(ubrk_clone(shared, &error));
@@ -434,7 +435,7 @@ bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
   };
   if (whole(here) || whole(before)) {
     if (!icu_) icu_ = std::make_unique<Icu>();
-    return icu_->wholeLine(line_, model_, rules_)[at] != 0;
+    return icu_->wholeLine(line_, model_, rules_, quoteOpen_)[at] != 0;
   }
   // The typesetters' breaks, as findLineBreaks finds them: before a quotation mark or "/", after a "/".
   if (before.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_BREAK_SYMBOLS || here.lb() == U_LB_QUOTATION ||
@@ -468,7 +469,7 @@ bool LineBreakFinder::breaksBefore(std::size_t at, std::size_t floor) {
 }
 
 void findLineBreaks(std::string_view line, const CharModel& model, BreakRules rules, bool typesetterBreaks,
-                    std::vector<std::uint8_t>& at) {
+                    std::vector<std::uint8_t>& at, bool quoteOpen) {
   at.assign(line.size() + 1, 0);
   at[line.size()] = 1;
   if (line.empty()) return;
@@ -492,8 +493,8 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
     }
   }
   if (!typesetterBreaks) return;
-  bool pairOpen = false;   // an ASCII '"' opened a pair not yet closed
-  bool pathStart = false;  // the previous character is a "/" after a blank
+  bool pairOpen = quoteOpen;  // an ASCII '"' opened a pair not yet closed
+  bool pathStart = false;     // the previous character is a "/" after a blank
   UChar32 previous = 0;
   for (std::int32_t i = 0; i < length;) {
     std::int32_t start = i;
@@ -509,6 +510,27 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
     if (c == '"') pairOpen = !pairOpen;
     previous = c;
   }
+}
+
+std::size_t lastFreshStart(std::string_view line, const CharModel& model, std::size_t from,
+                           std::size_t before) {
+  std::size_t found = std::string_view::npos;
+  bool plainBefore = false;
+  for (std::size_t p = from; p < line.size() && p <= before;) {
+    std::size_t end = p + 1;
+    if (model.isUtf8()) {
+      CodePoint one = decodeUtf8(line, p);
+      if (one.valid) end = p + one.length;
+    } else if (isLeadByte(static_cast<unsigned char>(line[p])) && p + 1 < line.size()) {
+      end = p + 2;
+    }
+    BreakInfo info = infoAt(line, model, p, end);
+    bool plain = info.isCharacter() && (info.lb() == U_LB_ALPHABETIC || info.lb() == U_LB_IDEOGRAPHIC);
+    if (plain && plainBefore) found = p;
+    plainBefore = plain;
+    p = end;
+  }
+  return found;
 }
 
 }  // namespace quillo::text

@@ -26,9 +26,22 @@ namespace quillo::text {
 enum class BreakRules { Root, JapaneseStrict };
 
 // Sets `at` to line.size() + 1 flags: nonzero where a line may break before
-// that byte. Offset 0 is never one; the end always is.
+// that byte. Offset 0 is never one; the end always is. `quoteOpen`: the
+// line is read from a point where an ASCII '"' opened a pair not yet closed.
 void findLineBreaks(std::string_view line, const CharModel& model, BreakRules rules, bool typesetterBreaks,
-                    std::vector<std::uint8_t>& at);
+                    std::vector<std::uint8_t>& at, bool quoteOpen = false);
+
+// Where a long line may be read afresh, so that it need not be held whole:
+// the last character start p in (from, before] with a letter or an
+// ideograph (Line_Break AL or ID) both before and at it, where no rule
+// reads across. The opportunities after p are the same in line.substr(p),
+// read with the parity of the '"' before p (findLineBreaks' `quoteOpen`).
+// `from` is a character's start; npos when there is no such point.
+//
+//   std::size_t p = lastFreshStart(kept, model, 0, lineStart);
+//   // drop kept[0, p), carrying the '"' parity of what goes
+[[nodiscard]] std::size_t lastFreshStart(std::string_view line, const CharModel& model, std::size_t from,
+                                         std::size_t before);
 
 // The same opportunities (typesetters' breaks included), asked one
 // position at a time, so that filling a line costs what its breaks cost
@@ -48,8 +61,9 @@ class LineBreakFinder {
   LineBreakFinder(const LineBreakFinder&) = delete;
   LineBreakFinder& operator=(const LineBreakFinder&) = delete;
 
-  // The line asked about next; it must outlive the questions.
-  void reset(std::string_view line, const CharModel& model);
+  // The line asked about next; it must outlive the questions. `quoteOpen`
+  // as findLineBreaks takes it, for a line read from a fresh start.
+  void reset(std::string_view line, const CharModel& model, bool quoteOpen = false);
 
   // Whether the line may break before byte `at` (0 < at < size, at a
   // character's start). `floor` is a character's start before `at` (the
@@ -66,6 +80,7 @@ class LineBreakFinder {
   // How many ASCII '"' lie before `quotesTo_`: whether one opens a pair.
   std::size_t quotesTo_ = 0;
   std::size_t quotes_ = 0;
+  bool quoteOpen_ = false;
 
   [[nodiscard]] bool quotePairOpen(std::size_t at);
   [[nodiscard]] bool iteratorBreaks(std::size_t at);

@@ -244,5 +244,63 @@ TEST(LineBreakFinder, EveryPairOfClassesAsIcuSays) {
   }
 }
 
+// A long line read from each fresh start (lastFreshStart), with the '"'
+// before it counted, breaks where the whole line breaks, whoever asks: the
+// whole-line reading or the finder, in both rule sets and encodings. The
+// pieces are those whose rules read far back or ahead: blanks after
+// brackets and quotation marks, numbers, regional indicators, marks and
+// joiners, Hebrew, Thai, hyphens and dashes.
+TEST(LineBreaks, AFreshStartReadsAsTheWholeLine) {
+  // Pieces both encodings have, then pieces only UTF-8 has.
+  const char* const pieces[] = {
+      "設定", "は",  "ー",   "っ",  "。",   "、",    "「",      "」",    "（",   "）", "(",   ")",    "\"",
+      "“",    "”",   " ",    "   ", "/etc", " /usr", "C.UTF-8", "--a-b", "2%",   "……", "abc", "3.14", "-1",
+      "$5",   "1,0", "e.g.", "！",  "？",   "ｶﾀ",    "\t",      "　",    "¥100", "・", "x",   "日本", "ab",
+      "々",   "ぁ",  "ゝ",   "——",  "-",    "'",     "[",       "]",     "{",    "}",  "%",   "+",    "#"};
+  const char* const utf8Only[] = {"‐",  "‑", "\u200B",   "\u2060",   "\u00A0", "\u0301",  "a\u0301", "\u200D",
+                                  "🇯🇵", "🇯", "👨\u200D👩", "👍🏻", "שלום",   "ภาษาไทย", "\u2E3A",  "·"};
+  const char* const strays[] = {"\x80", "\xE3\x81", "\xFF"};
+  std::mt19937 rng(20261221);
+  LineBreakFinder root(BreakRules::Root), strict;
+  auto check = [&](const std::string& line, const CharModel& model, std::string_view what) {
+    for (auto [finder, rules] : {std::pair{&root, BreakRules::Root}, {&strict, BreakRules::JapaneseStrict}}) {
+      std::vector<std::uint8_t> whole, fresh;
+      findLineBreaks(line, model, rules, true, whole);
+      for (std::size_t before = line.size();;) {
+        std::size_t p = lastFreshStart(line, model, 0, before);
+        if (p == std::string_view::npos) break;
+        std::string_view rest = std::string_view(line).substr(p);
+        bool open = std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(p), '"') % 2 != 0;
+        findLineBreaks(rest, model, rules, true, fresh, open);
+        finder->reset(rest, model, open);
+        std::vector<std::size_t> starts = charStarts(rest, model);
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+          ASSERT_EQ(fresh[starts[i]], whole[p + starts[i]]) << what << " from " << p << " @" << starts[i];
+          ASSERT_EQ(finder->breaksBefore(starts[i], starts[i - 1]), whole[p + starts[i]] != 0)
+              << what << " from " << p << " @" << starts[i];
+        }
+        before = p - 1;
+      }
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string line, sjisable;
+    for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) {
+      if (rng() % 4 == 0) {
+        line += utf8Only[rng() % std::size(utf8Only)];
+        continue;
+      }
+      std::string_view piece = pieces[rng() % std::size(pieces)];
+      line += piece;
+      sjisable += piece;
+    }
+    check(line, kUtf8, line);
+    std::string stray = line;
+    stray.insert(rng() % (stray.size() + 1), strays[rng() % std::size(strays)]);
+    check(stray, kUtf8, stray);
+    check(testing::sj(sjisable), CharModel{}, sjisable);
+  }
+}
+
 }  // namespace
 }  // namespace quillo::text
