@@ -1,8 +1,8 @@
 // One line through the filler three ways that must agree byte for byte:
 // the fast ways (plain runs, jumps) against token by token, and a line
 // read in pieces against the whole line (the input repeated to a length
-// that takes several pieces). The settings and the piece sizes come from
-// the front of the input.
+// that takes several pieces), by the tokens or at UAX #14's opportunities.
+// The settings and the piece sizes come from the front of the input.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@ struct Run {
   const config::FormatSettings& format;
   postprocess::KinsokuTables& tables;
   bool wholeUrls;
+  bool unicodeBreaks;
 };
 
 void take(void* context, std::string_view line, std::size_t columns, bool early) {
@@ -33,7 +34,7 @@ std::string whole(const Run& r, std::string_view line, bool fastPaths) {
   scratch.fastPaths = fastPaths;
   std::string out;
   postprocess::fillText(line, r.prefixes, r.format, r.tables, scratch, postprocess::LineSink{&out, take},
-                        r.wholeUrls);
+                        r.wholeUrls, r.unicodeBreaks);
   return out;
 }
 
@@ -61,7 +62,8 @@ std::string inPieces(const Run& r, std::string_view line, const std::string& siz
   std::string_view first = nextPiece(&pieces, ended);
   if (ended) return whole(r, line, true);  // one piece is the whole line
   postprocess::fillInPieces(first, postprocess::LinePieces{&pieces, nextPiece}, kept, r.prefixes, r.format,
-                            r.tables, scratch, postprocess::LineSink{&out, take}, r.wholeUrls);
+                            r.tables, scratch, postprocess::LineSink{&out, take}, r.wholeUrls,
+                            r.unicodeBreaks);
   return out;
 }
 
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string sizes = in.text(16);
   std::string_view line = in.data;
   if (line.find_first_of("\r\n") != std::string_view::npos) return 0;  // one line
-  Run r{prefixes, s.format, tables, (options & 8) != 0};
+  Run r{prefixes, s.format, tables, (options & 8) != 0, (options & 0x80) != 0};
   if (whole(r, line, true) != whole(r, line, false)) __builtin_trap();
   if (line.empty()) return 0;
   std::string longLine;

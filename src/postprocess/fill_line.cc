@@ -81,7 +81,7 @@ void fillLine(PostRun& run, std::string_view line, Reporter& reporter) {
 void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Reporter& reporter) {
   Filling filling{run, reporter};
   fillInPieces(beginFill(run, first, reporter), more, run.pieces, run.prefixes, run.format, run.kinsoku,
-               run.fillScratch, LineSink{&filling, writeFilled}, run.mail.wholeUrls);
+               run.fillScratch, LineSink{&filling, writeFilled}, run.mail.wholeUrls, run.mail.unicodeBreaks);
   run.state.numbering = false;
 }
 

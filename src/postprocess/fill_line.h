@@ -13,8 +13,7 @@ namespace quillo::postprocess {
 void fillLine(PostRun& run, std::string_view line, Reporter& reporter);
 
 // Fills a line too long to hold, as it is read: `first` begins it and
-// `more` gives the rest. By the tokens only (not at UAX #14's
-// opportunities, mail.unicodeBreaks), and never a signature separator.
+// `more` gives the rest. Never a signature separator.
 void fillLineInPieces(PostRun& run, std::string_view first, LinePieces more, Reporter& reporter);
 
 }  // namespace quillo::postprocess

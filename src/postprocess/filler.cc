@@ -137,7 +137,9 @@ class LineFiller {
 
  private:
   Step keepBegun() {
-    scratch_.begun = {lineColumns_, bare_, rp_};
+    scratch_.begun.columns = lineColumns_;
+    scratch_.begun.bare = bare_;
+    scratch_.begun.rp = rp_;
     return Step::NeedsMore;
   }
 
@@ -282,9 +284,14 @@ class LineFiller {
 // needs them, and the finder is asked only where a line may end.
 class OpportunityFiller {
  public:
+  // Fills `input` from `from`: the start of the line, or with `resume` the
+  // rest of one whose first lines a piece before handed (the scratch holds
+  // the line begun). Unless `last`, the line goes on after `input`;
+  // `quoteOpen` as the finder takes it (text/line_breaks.h).
   OpportunityFiller(std::string_view input, const LinePrefixes& prefixes,
                     const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
-                    LineSink sink, bool wholeUrls)
+                    LineSink sink, bool wholeUrls, std::size_t from = 0, bool resume = false,
+                    bool last = true, bool quoteOpen = false)
       : input_(input),
         prefixes_(prefixes),
         tabs_(format.tabs),
@@ -296,25 +303,42 @@ class OpportunityFiller {
         urls_(scratch.urls),
         placed_(scratch.placed),
         breaks_(scratch.breaks),
+        scratch_(scratch),
         fastPaths_(scratch.fastPaths),
-        urlsFrom_(wholeUrls ? 0 : std::string_view::npos) {
-    starts_.assign(1, 0);
+        last_(last),
+        urlsFrom_(wholeUrls ? from : std::string_view::npos) {
+    starts_.assign(1, from);
     urls_.clear();
-    breaks_.reset(input, model_);
+    breaks_.reset(input, model_, quoteOpen);
+    continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
+    shortUpTo_ = std::int64_t{format.rp} - format.rpm;
+    if (resume) {
+      lineColumns_ = scratch.begun.columns;
+      rp_ = scratch.begun.rp;
+      return;
+    }
     line_ = prefixes.first;
     lineColumns_ = text::columnsOf(line_, model_);
-    continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
     rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
-    shortUpTo_ = std::int64_t{format.rp} - format.rpm;
   }
 
-  // Token 0 is the first of the line being filled.
-  void fill() {
+  // Token 0 is the first of the line being filled. Returns where the next
+  // piece must begin: input.size() when the input ended, or (not `last`)
+  // the start of the first line that may depend on what follows the input,
+  // a line begun and not handed being left in the scratch.
+  std::size_t fill() {
     for (;;) {
       placed_.clear();
       bare_ = line_.size();
+      lineStart_ = starts_[0];
+      startColumns_ = lineColumns_;
+      // A line is handed only when it and the token after it end this far
+      // before the input's end: what follows cannot change a token or a break there.
+      if (!last_ && lineStart_ + kPieceMargin > input_.size()) return keepBegun();
       Fast fast = fastPaths_ ? fillFast() : Fast::Slow;
-      if (fast == Fast::Finished || (fast == Fast::Slow && !fillSlowly())) return;
+      bool more = fast == Fast::Handed || (fast == Fast::Slow && fillSlowly());
+      if (unsettled_) return keepBegun();
+      if (!more) return input_.size();
     }
   }
 
@@ -398,6 +422,8 @@ class OpportunityFiller {
     const std::size_t bareColumns = lineColumns_;
     Reach reach = reachStop(from);
     if (reach.stop.empty()) {
+      unsettled_ = !last_;  // the line goes on after the input
+      if (unsettled_) return Fast::Finished;
       hand(false, 0);
       return Fast::Finished;
     }
@@ -699,6 +725,13 @@ class OpportunityFiller {
   }
 
   void hand(bool broken, std::size_t resume) {
+    if (!last_) {
+      std::size_t next = resume < starts_.size() || has(resume) ? starts_[resume] : input_.size();
+      if (next + kPieceMargin > input_.size()) {
+        unsettled_ = true;
+        return;
+      }
+    }
     std::size_t kept = text::trimRight(line_).size();
     lineColumns_ -= line_.size() - kept;  // blanks are one column each
     line_.resize(kept);
@@ -711,6 +744,16 @@ class OpportunityFiller {
     sink_.take(sink_.context, line_, lineColumns_, cutShort);
     line_ = prefixes_.continuation;
     lineColumns_ = continuationColumns_;
+  }
+
+  // The line begun as it was at its start, for the next piece.
+  std::size_t keepBegun() {
+    line_.resize(bare_);
+    lineColumns_ = startColumns_;
+    scratch_.begun.columns = lineColumns_;
+    scratch_.begun.bare = bare_;
+    scratch_.begun.rp = rp_;
+    return lineStart_;
   }
 
   std::string_view input_;
@@ -727,9 +770,14 @@ class OpportunityFiller {
   std::vector<text::UrlSpan>& urls_;
   std::vector<std::pair<std::size_t, std::size_t>>& placed_;
   text::LineBreakFinder& breaks_;
+  FillScratch& scratch_;
   bool fastPaths_;
+  bool last_;
+  bool unsettled_ = false;  // a line was not handed: it may depend on what follows the input
   std::size_t urlsFrom_;
   std::size_t bare_ = 0;  // the line's size while it holds only its prefix
+  std::size_t lineStart_ = 0;
+  std::size_t startColumns_ = 0;
   std::size_t lineColumns_ = 0;
   std::size_t continuationColumns_ = 0;
   std::int64_t rp_ = 0;
@@ -742,7 +790,7 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
               KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls,
               bool unicodeBreaks) {
   if (unicodeBreaks) {
-    OpportunityFiller(input, prefixes, format, tables, scratch, sink, wholeUrls).fill();
+    (void)OpportunityFiller(input, prefixes, format, tables, scratch, sink, wholeUrls).fill();
     return;
   }
   LineFiller filler(input, prefixes, format, tables, scratch, sink, wholeUrls);
@@ -752,17 +800,27 @@ void fillText(std::string_view input, const LinePrefixes& prefixes, const config
 
 void fillInPieces(std::string_view first, LinePieces more, std::string& kept, const LinePrefixes& prefixes,
                   const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
-                  LineSink sink, bool wholeUrls) {
+                  LineSink sink, bool wholeUrls, bool unicodeBreaks) {
   kept.assign(first);
+  scratch.begun.quoteOpen = false;
   std::size_t from = 0;
   bool ended = false;
   for (bool resume = false;; resume = true) {
-    std::size_t next =
-        fillPiece(kept, from, resume, ended, prefixes, format, tables, scratch, sink, wholeUrls);
+    std::size_t next = fillPiece(kept, from, resume, ended, prefixes, format, tables, scratch, sink,
+                                 wholeUrls, unicodeBreaks);
     if (ended) break;
-    std::size_t history = std::min(kPieceHistory, next);
-    kept.erase(0, next - history);
-    from = history;
+    std::size_t keep = next - std::min(kPieceHistory, next);
+    if (unicodeBreaks) {
+      // The break finder reads the kept text from its start: keep it from a
+      // point it may begin at, or all of it while there is none.
+      keep = next < kPieceHistory ? std::string_view::npos
+                                  : text::lastFreshStart(kept, tables.model, from, next - kPieceHistory);
+      if (keep == std::string_view::npos) keep = 0;
+      auto quotes = std::count(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keep), '"');
+      scratch.begun.quoteOpen = scratch.begun.quoteOpen != (quotes % 2 != 0);
+    }
+    kept.erase(0, keep);
+    from = next - keep;
     kept.append(more.next(more.context, ended));
   }
   kept.clear();
@@ -770,7 +828,13 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
 
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
                       const LinePrefixes& prefixes, const config::FormatSettings& format,
-                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls) {
+                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls,
+                      bool unicodeBreaks) {
+  if (unicodeBreaks) {
+    return OpportunityFiller(text, prefixes, format, tables, scratch, sink, wholeUrls, from, resume, last,
+                             scratch.begun.quoteOpen)
+        .fill();
+  }
   LineFiller filler(text, prefixes, format, tables, scratch, sink, wholeUrls, from, resume, last);
   for (;;) {
     switch (filler.step()) {

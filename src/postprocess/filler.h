@@ -61,6 +61,8 @@ struct FillScratch {
     std::size_t columns = 0;
     std::size_t bare = 0;  // its size while it held only its prefix
     std::int64_t rp = 0;   // the column it breaks at
+    // At UAX #14's opportunities: an ASCII '"' before the kept text opened a pair.
+    bool quoteOpen = false;
   } begun;
   std::string saved;
 };
@@ -84,8 +86,8 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
               KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false,
               bool unicodeBreaks = false);
 
-// A long line filled as it is read, by the tokens (not UAX #14's
-// opportunities), giving what fillText gives the whole line. A piece
+// A long line filled as it is read, giving what fillText gives the whole
+// line, by the tokens or (`unicodeBreaks`) at UAX #14's opportunities. A piece
 // hands out the output lines that what follows it cannot change, and
 // returns where the next must start: `text` then holds the line from the
 // first piece's start or a point before the last return value, which is
@@ -94,7 +96,9 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
 // text.size()). A line is settled only kPieceMargin bytes or more before
 // the end of a piece that is not the last, so pieces should be much
 // longer, and hold kPieceHistory bytes before `from` (a URL is told by
-// the byte before it).
+// the byte before it). At the opportunities, a piece must begin where the
+// break finder may begin reading (text::lastFreshStart), with the parity
+// of the '"' before it in scratch.begun.quoteOpen: fillInPieces does so.
 //
 //   std::size_t from = fillPiece(piece, 0, false, false, ...);
 //   // keep piece[from - kPieceHistory, ...), read more behind it, then
@@ -103,7 +107,8 @@ inline constexpr std::size_t kPieceMargin = 4096;
 inline constexpr std::size_t kPieceHistory = 16;
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
                       const LinePrefixes& prefixes, const config::FormatSettings& format,
-                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false);
+                      KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false,
+                      bool unicodeBreaks = false);
 
 // The pieces of a line after its first, in turn: each with whether the
 // line ends with it.
@@ -117,7 +122,7 @@ struct LinePieces {
 // is copied before `more` is asked (it may view what `more` reads into).
 void fillInPieces(std::string_view first, LinePieces more, std::string& kept, const LinePrefixes& prefixes,
                   const config::FormatSettings& format, KinsokuTables& tables, FillScratch& scratch,
-                  LineSink sink, bool wholeUrls = false);
+                  LineSink sink, bool wholeUrls = false, bool unicodeBreaks = false);
 
 // Appends the text that `token` becomes at `column` into the line, and
 // returns its columns: a full-width space gives two spaces, a TAB the

@@ -28,7 +28,7 @@ void dispatchLongLine(PostRun& run, io::TextReader& file, const InputPiece& firs
                       std::string& scratch, Reporter& reporter) {
   Reading reading{run, file, reported, reporter};
   bool mayDirect = first.beganWithAt && first.text.starts_with('@');
-  if (mayDirect || (!run.state.nopMode && run.mail.unicodeBreaks)) {
+  if (mayDirect) {
     scratch.assign(first.text);
     for (bool ended = false; !ended;) scratch.append(nextPiece(&reading, ended));
     dispatchLine(run, InputLine{scratch, first.beganWithAt}, reporter);

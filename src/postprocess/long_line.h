@@ -2,8 +2,7 @@
 // a line of any length is (dispatch.h), holding only what is in flight.
 // Inside an "@nop" block it is copied as it is read, and a text line is
 // filled as it is read (fill_line.h); a line that may be a directive (its
-// first byte "@"), and one filled at UAX #14's opportunities, are read
-// whole first.
+// first byte "@") is read whole first.
 #pragma once
 
 #include <string>

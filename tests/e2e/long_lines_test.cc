@@ -1,6 +1,6 @@
 // A line of megabytes through each filter, as the real binary meets it
 // from a file and from a pipe: pre-processing gives it back whole, behind
-// its depth, and a reflow fills it, every byte of it, at its depth.
+// its depth, and post-processing and a reflow fill it, every byte of it.
 #include <gtest/gtest.h>
 
 #include "support/workspace.h"
@@ -56,6 +56,7 @@ TEST(LongLines, ThroughEachFilterWhole) {
   EXPECT_EQ(filtered(ws, "--pre", "a\r\n" + japanese + "\r\n"), "@~1\r\na\r\n" + japanese + "\r\n");
   EXPECT_EQ(filtered(ws, "--pre", "@" + english + "\n"), "@~1\n@" + english + " \n");
 
+  EXPECT_EQ(unfilled(filtered(ws, "--post", japanese + "\n"), "", "", 72), japanese);
   EXPECT_EQ(unfilled(filtered(ws, "--reflow", "> " + japanese + "\n"), "> ", "", 72), japanese);
   EXPECT_EQ(unfilled(filtered(ws, "--reflow", english + "\n"), "", " ", 71), english);
 }

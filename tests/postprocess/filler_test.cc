@@ -221,38 +221,43 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
 }
 
 // What filling a line in pieces hands its sink: pieces of random sizes,
-// each kept from a little before where the last one stopped.
+// some below the margin a piece settles lines before its end.
+struct RandomPieces {
+  std::string_view rest;
+  std::mt19937& rng;
+  static std::string_view next(void* context, bool& ended) {
+    auto& p = *static_cast<RandomPieces*>(context);
+    std::size_t size =
+        std::min<std::size_t>(p.rest.size(), p.rng() % 3 == 0 ? p.rng() % 64 : p.rng() % 12000);
+    std::string_view piece = p.rest.substr(0, size);
+    p.rest.remove_prefix(size);
+    ended = p.rest.empty();
+    return piece;
+  }
+};
+
 std::vector<std::string> handedInPieces(std::string_view line, const LinePrefixes& prefixes,
                                         const config::FormatSettings& format, KinsokuTables& tables,
-                                        bool wholeUrls, std::mt19937& rng) {
+                                        bool wholeUrls, bool unicodeBreaks, std::mt19937& rng) {
   FillScratch scratch;
   std::vector<std::string> out;
   std::string kept;
-  std::size_t read = 0, from = 0;
-  for (bool resume = false;; resume = true) {
-    std::size_t more = std::min<std::size_t>(line.size() - read, rng() % 3 == 0 ? rng() % 64 : rng() % 12000);
-    kept.append(line.substr(read, more));
-    read += more;
-    bool last = read == line.size();
-    std::size_t next = fillPiece(kept, from, resume, last, prefixes, format, tables, scratch,
-                                 LineSink{&out, testing::recordHanded}, wholeUrls);
-    if (last) {
-      EXPECT_EQ(next, kept.size());
-      return out;
-    }
-    EXPECT_GE(next, from);
-    std::size_t history = std::min(kPieceHistory, next);
-    kept.erase(0, next - history);
-    from = history;
-  }
+  std::size_t first = std::min<std::size_t>(line.size() - 1, rng() % 12000);
+  RandomPieces more{line.substr(first), rng};
+  fillInPieces(line.substr(0, first), LinePieces{&more, RandomPieces::next}, kept, prefixes, format, tables,
+               scratch, LineSink{&out, testing::recordHanded}, wholeUrls, unicodeBreaks);
+  return out;
 }
 
 // A line read in pieces is filled as the whole line is, byte for byte and
-// report for report: in both encodings, with whole URLs or not, behind
-// prefixes, with lines of long words and a prefix as wide as the line.
+// report for report: in both encodings, by the tokens and at UAX #14's
+// opportunities (from each point the break finder begins afresh), with
+// whole URLs or not, behind prefixes, with lines of long words (one longer
+// than a piece's margin) and a prefix as wide as the line.
 TEST(Filler, InPiecesAsWhole) {
   std::vector<std::string> japanese = kWords;
   japanese.push_back(std::string(300, 'L'));
+  for (const char* w : {"\"", "「 ", "1,234", "( ", "‥"}) japanese.push_back(w);
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
@@ -261,18 +266,24 @@ TEST(Filler, InPiecesAsWhole) {
     KinsokuTables tables;
     useLists(tables, utf8 ? *platform::sjisToUtf8(f.rs) : f.rs, utf8 ? *platform::sjisToUtf8(f.re) : f.re,
              model);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 80; ++round) {
       std::string line;
-      for (int i = 0, n = static_cast<int>(rng() % 6000); i < n; ++i) line += words[rng() % words.size()];
+      // Some lines hold a word longer than the margin a piece keeps.
+      int n = static_cast<int>(1 + rng() % 6000), longAt = round % 4 == 3 ? static_cast<int>(rng()) % n : -1;
+      for (int i = 0; i < n; ++i) {
+        if (i == longAt) line += std::string(kPieceMargin + 900, 'M');
+        line += words[rng() % words.size()];
+      }
       f.rp = static_cast<std::int16_t>(2 + rng() % 80);
       LinePrefixes prefixes;
       setLinePrefixes(prefixes, f, static_cast<std::int16_t>(rng() % 2), static_cast<std::int16_t>(rng() % 3),
                       false, 0);
       if (round % 10 == 0) prefixes = {std::string(static_cast<std::size_t>(f.rp), '>'), ">"};
-      bool wholeUrls = rng() % 2 != 0;
-      ASSERT_EQ(handedInPieces(line, prefixes, f, tables, wholeUrls, rng),
-                handed(line, prefixes, f, tables, wholeUrls, true))
-          << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << " round " << round;
+      bool wholeUrls = rng() % 2 != 0, unicodeBreaks = round % 2 != 0;
+      ASSERT_EQ(handedInPieces(line, prefixes, f, tables, wholeUrls, unicodeBreaks, rng),
+                testing::handedLines(line, prefixes, f, tables, wholeUrls, true, unicodeBreaks))
+          << "rp " << f.rp << (utf8 ? "" : " (Shift-JIS)") << (unicodeBreaks ? " (UAX #14)" : "") << " round "
+          << round;
     }
   }
 }
