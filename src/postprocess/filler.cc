@@ -810,18 +810,28 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
                                  wholeUrls, unicodeBreaks);
     if (ended) break;
     std::size_t keep = next - std::min(kPieceHistory, next);
+    // No line handed, or nothing the finder could drop: a piece more would
+    // be read again from the same start, so the kept text doubles first
+    // (a word longer than any piece is read in time linear in its length).
+    bool stuck = next == from;
     if (unicodeBreaks) {
       // The break finder reads the kept text from its start: keep it from a
       // point it may begin at, or all of it while there is none.
       keep = next < kPieceHistory ? std::string_view::npos
                                   : text::lastFreshStart(kept, tables.model, from, next - kPieceHistory);
-      if (keep == std::string_view::npos) keep = 0;
+      if (keep == std::string_view::npos) {
+        keep = 0;
+        stuck = true;
+      }
       auto quotes = std::count(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keep), '"');
       scratch.begun.quoteOpen = scratch.begun.quoteOpen != (quotes % 2 != 0);
     }
     kept.erase(0, keep);
     from = next - keep;
-    kept.append(more.next(more.context, ended));
+    const std::size_t wanted = stuck ? 2 * kept.size() : 0;
+    do {
+      kept.append(more.next(more.context, ended));
+    } while (!ended && kept.size() < wanted);
   }
   kept.clear();
 }
