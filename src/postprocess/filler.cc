@@ -306,7 +306,8 @@ class OpportunityFiller {
         scratch_(scratch),
         fastPaths_(scratch.fastPaths),
         last_(last),
-        urlsFrom_(wholeUrls ? from : std::string_view::npos) {
+        urlsFrom_(wholeUrls ? from : std::string_view::npos),
+        stops_(model_.isUtf8() ? std::string_view() : input, from) {
     starts_.assign(1, from);
     urls_.clear();
     breaks_.reset(input, model_, quoteOpen);
@@ -455,7 +456,7 @@ class OpportunityFiller {
       std::string_view text = input_.substr(0, r.url.start);
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
       if (room > 0) {
-        PlainRun run = plainRun(text, r.position, static_cast<std::size_t>(room), tables_);
+        PlainRun run = placedRun(text, r.position, static_cast<std::size_t>(room));
         if (run.end != r.position) {
           std::string_view placed = input_.substr(r.position, run.end - r.position);
           line_.append(placed);
@@ -481,6 +482,17 @@ class OpportunityFiller {
       if (!placeFast(r, token, next, columns)) return r;
     }
     return r;
+  }
+
+  // The run from `position` that goes on the line unchanged. A Shift-JIS
+  // one jumps (plain_run.h), and may hold line-end forbidden tokens: one
+  // that ends in blanks is found again without them, since blanks after
+  // such a token are a break only the slow way settles.
+  PlainRun placedRun(std::string_view text, std::size_t position, std::size_t room) {
+    if (model_.isUtf8()) return plainRunUtf8(text, position, room, tables_);
+    PlainRun run = jumpRun(text, position, room, tables_, stops_);
+    if (run.end > position && text[run.end - 1] == ' ') return plainRun(text, position, room, tables_);
+    return run;
   }
 
   // Places `token` (ending at `end`) when it fits; else it is the stop.
@@ -782,6 +794,7 @@ class OpportunityFiller {
   std::size_t continuationColumns_ = 0;
   std::int64_t rp_ = 0;
   std::int64_t shortUpTo_ = 0;  // the columns of a line short enough to be reported
+  JumpStops stops_;
 };
 
 }  // namespace
