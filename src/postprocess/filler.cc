@@ -605,13 +605,13 @@ class OpportunityFiller {
   }
 
   // Whether a line may begin at `position` (a token's start past token
-  // 0's, which is not line-head forbidden) after the token at `before`,
-  // the last word before it being `word` (none: one that may end a line);
-  // a URL starts at `urlStart`.
+  // 0's) after the token at `before`, the last word before it being `word`
+  // (none: one that may end a line); a URL starts at `urlStart`.
   bool mayBeginAt(std::size_t position, std::size_t before, std::string_view word, std::size_t urlStart) {
     if (position != urlStart) {
       std::size_t next = position;
-      if (isBlankText(readToken(input_.substr(0, urlStart), next).text)) return false;
+      std::string_view token = readToken(input_.substr(0, urlStart), next).text;
+      if (isBlankText(token) || text::contains(tables_.lineHeadForbidden, token)) return false;
     }
     return (word.empty() || !text::contains(tables_.lineEndForbidden, word)) &&
            breaks_.breaksBefore(position, before);

@@ -214,7 +214,8 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
   return static_cast<std::size_t>(p - bytes);
 }
 
-JumpStops::JumpStops(std::string_view line, std::size_t from) : line_(line), stop_(next(from)) {}
+JumpStops::JumpStops(std::string_view line, std::size_t from)
+    : line_(line), asked_(from), stop_(next(from, line.size())) {}
 
 namespace {
 
@@ -241,10 +242,10 @@ inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
 
 }  // namespace
 
-std::size_t JumpStops::next(std::size_t position) const {
+std::size_t JumpStops::next(std::size_t position, std::size_t end) const {
   for (std::size_t k = position;; ++k) {
-    k = tabOrAt(line_.data(), k, line_.size());
-    if (k >= line_.size()) return line_.size();
+    k = tabOrAt(line_.data(), k, end);
+    if (k >= end) return end;
     // The second byte of a pair is no TAB or "@"; the full-width space expands.
     if (text::leadRunBefore(line_, position, k) % 2 == 0) return k;
     if (line_[k] == '@' && line_[k - 1] == '\x81') return k - 1;
@@ -252,7 +253,12 @@ std::size_t JumpStops::next(std::size_t position) const {
 }
 
 std::size_t JumpStops::from(std::size_t position) {
-  if (stop_ < position) stop_ = next(position);
+  if (position < asked_) {
+    if (std::size_t back = next(position, asked_); back < asked_) stop_ = back;
+  } else if (stop_ < position) {
+    stop_ = next(position, line_.size());
+  }
+  asked_ = position;
   return stop_;
 }
 

@@ -45,7 +45,9 @@ extern const WideRunPath kBestWideRunPath;
 
 // The tokens of a Shift-JIS line a jump may not pass: a TAB, an "@" word
 // and the full-width space (they expand or are words of their own). Asked
-// at token starts that never go back, it reads every byte about once.
+// at token starts, mostly forward, it reads every byte about once, and
+// again only the bytes it is asked back over (a line filled at UAX #14's
+// opportunities may end before the token the last jump stopped at).
 class JumpStops {
  public:
   // Asked from `from` on (a token's start).
@@ -54,8 +56,10 @@ class JumpStops {
   [[nodiscard]] std::size_t from(std::size_t position);
 
  private:
-  [[nodiscard]] std::size_t next(std::size_t position) const;
+  // The first at or after `position` that starts before `end`, else `end`.
+  [[nodiscard]] std::size_t next(std::size_t position, std::size_t end) const;
   std::string_view line_;
+  std::size_t asked_;  // none starts in [asked_, stop_)
   std::size_t stop_;
 };
 

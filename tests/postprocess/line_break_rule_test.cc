@@ -295,19 +295,21 @@ std::vector<std::string> handed(std::string_view line, const LinePrefixes& prefi
   return testing::handedLines(line, prefixes, format, tables, wholeUrls, fastPaths, true);
 }
 
-// The fast way (plain runs, the stop token settled at once) hands the sink
-// what placing token by token hands it, byte for byte, in both encodings,
+// The fast way (plain runs and jumps, the stop token settled at once) hands
+// the sink what placing token by token hands it, byte for byte, in both encodings,
 // with and without whole URLs, behind a prefix or none, with the kinsoku
 // lists of the presets and lists of one's own.
 TEST(LineBreakRule, TheFastWayFillsAsTokenByToken) {
-  std::vector<std::string> sjisVocabulary;
-  for (const std::string& word : kVocabulary) {
+  // With what a Shift-JIS run may not jump over: a TAB, the full-width space, "@".
+  std::vector<std::string> vocabulary = kVocabulary, sjisVocabulary;
+  vocabulary.insert(vocabulary.end(), {"\t", "\t", "　", "@x", "a@b"});
+  for (const std::string& word : vocabulary) {
     if (auto sjis = platform::utf8ToSjis(word)) sjisVocabulary.push_back(*sjis);
   }
   std::mt19937 rng(20261220);
   for (auto [utf8, ownLists] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
     text::CharModel model = utf8 ? kUtf8 : text::CharModel{};
-    const std::vector<std::string>& words = utf8 ? kVocabulary : sjisVocabulary;
+    const std::vector<std::string>& words = utf8 ? vocabulary : sjisVocabulary;
     config::Settings s;
     config::loadDefaults(s);
     std::string rs(config::kJlreqLineHead), re(config::kJlreqLineEnd);
