@@ -11,6 +11,7 @@
 #include "preprocess/line_joining.h"
 #include "preprocess/message_reply.h"
 #include "preprocess/quote_depth.h"
+#include "text/byte_run.h"
 #include "text/list_marker.h"
 #include "text/strings.h"
 #include "text/utf8_text.h"
@@ -342,22 +343,102 @@ struct Preprocessor::State {
     trace(origin);
   }
 
-  // A whole line's text at `depth` with its CR LF, unconverted: the bulk
-  // path, written in one copy.
-  __attribute__((always_inline)) void writeCrLfLine(std::size_t depth, std::string_view rest,
-                                                    std::int64_t origin) {
-    beginReplyLine(depth, origin);
-    std::size_t end = rest.size() - 2;
+  // Lines that arrive and leave with CR LF, unconverted (the bulk path),
+  // as many as the reader holds whole: each loses its marks, and the texts
+  // of lines with no "@~" line between them go out in one copy. A line at
+  // the depth of the last one that is not a sender's "@" line takes the
+  // fast way; the others, and every line of a reflow, take copyCrLfLine.
+  void copyCrLfLines() {
+    const std::string_view refs = run.format.refs;
+    // A quote string that holds a line end could eat into the CR LF.
+    const bool fast = reflow == nullptr && refs.find_first_of("\r\n") == std::string_view::npos;
+    const bool oneMark = refs.size() == 1;  // the usual ">": a run of one byte
+    const char mark = oneMark ? refs[0] : 0;
+    CrLfRun copy;
+    // What the fast way reads and changes, held here: the bytes it writes
+    // could be any field, for all the compiler knows.
+    bool known = havePrevious;
+    std::size_t depthNow = previous;
+    std::int64_t number = lineNumber;
+    io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
+      std::size_t depth = 0, skip = 0;  // the marks' count and bytes
+      if (oneMark) {
+        depth = skip = text::byteRunAt(line.data(), mark);
+      } else if (fast) {
+        std::string_view rest = line;
+        depth = quoteDepth(rest, refs);
+        skip = line.size() - rest.size();
+      }
+      if (!fast || !known || depthNow != depth || line[skip] == '@') {
+        havePrevious = known;
+        lineNumber = number;
+        copyCrLfLine(line, copy);
+        known = havePrevious;
+        depthNow = previous;
+        number = lineNumber;
+        return;
+      }
+      ++number;
+      known = line.size() - skip != 2;  // an empty line forgets the depth
+      copy.take(out, line.data() + skip, line.data() + line.size());
+    });
+    havePrevious = known;
+    lineNumber = number;
+    copy.flush(out);
+  }
+
+  // The text of bulk lines not yet written: [from, to), in the reader's block.
+  struct CrLfRun {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    void flush(io::TextWriter& out) {
+      if (from != to) io::writeBytes(out, std::string_view(from, static_cast<std::size_t>(to - from)));
+      from = to;
+    }
+    // Text that follows what is held goes with it; other text is written after it.
+    void take(io::TextWriter& out, const char* start, const char* end) {
+      if (start != to) {
+        flush(out);
+        from = start;
+      }
+      to = end;
+    }
+  };
+
+  // A bulk line the slow way: its "@~" line, its blank if it is a sender's
+  // "@" line, its origin for a reflow.
+  __attribute__((noinline)) void copyCrLfLine(std::string_view line, CrLfRun& copy) {
+    ++lineNumber;
+    std::size_t depth = quoteDepth(line, run.format.refs);
+    if (!havePrevious || previous != depth) {
+      copy.flush(out);
+      writeLevelCrLf(depth, lineNumber);
+    }
+    trace(lineNumber);
+    std::size_t end = line.size() - 2;
     if (end == 0) {
       havePrevious = false;
-    } else if (rest[0] == '@' && !text::isBlank(rest[end - 1])) {
-      replyOrigin = origin;
+    } else if (line[0] == '@' && !text::isBlank(line[end - 1])) {
+      copy.flush(out);
+      replyOrigin = lineNumber;
       replyEmpty = true;
-      writeReplyText(rest.substr(0, end));
+      writeReplyText(line.substr(0, end));
       endReplyLine();
       return;
     }
-    io::writeBytes(out, rest);
+    copy.take(out, line.data(), line.data() + line.size());
+  }
+
+  // The "@~" line of the bulk path, as beginReplyLine writes it.
+  void writeLevelCrLf(std::size_t depth, std::int64_t origin) {
+    char level[32] = "@~";
+    char* end = std::to_chars(level + 2, level + sizeof level - 2, depth + added).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    io::writeBytes(out, std::string_view(level, static_cast<std::size_t>(end - level)));
+    previous = depth;
+    havePrevious = true;
+    trace(origin);
   }
 
   void beginReply(std::size_t depth, std::int64_t origin) {
@@ -537,13 +618,7 @@ struct Preprocessor::State {
   // Converts the next line, or its start; false at the mail's end.
   bool startLine() {
     // Lines that arrive and leave with CR LF, unconverted, are copied with it.
-    if (bulk && held.empty()) {
-      io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
-        ++lineNumber;
-        std::size_t depth = quoteDepth(line, run.format.refs);
-        writeCrLfLine(depth, line, lineNumber);
-      });
-    }
+    if (bulk && held.empty()) copyCrLfLines();
     bool fromInput = held.empty();
     LineHead head;
     if (!readHead(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "driver/command_line.h"
 #include "io/text_reader.h"
@@ -130,6 +131,42 @@ TEST(Preprocess, LongLinesAndManyLines) {
         for (int i = 0; i < 10'000; ++i) s += "line\r\n";
         return s;
       }());
+}
+
+// Lines that end with CR LF take the bulk way, which copies runs of lines
+// at one depth together; lines that end with LF alone take the way of
+// every other mail. Random mails, their lines ended either way, convert
+// as the same lines all ended with LF: quote marks of several mailers at
+// changing depths, empty lines, a sender's "@" lines, bad bytes, control
+// bytes, and lines longer than a read block.
+TEST(Preprocess, BulkLinesConvertAsLineByLine) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "",     "text",         "@~2",   "@x ", "@x\t",  "@", "a\tb", "\x82\xA0\x82\xA2",
+      "\x81", "\xFF\x80\xFD", "a\0b"s, " >x", "> > x", "x>"};
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (const std::string refs : {">", "> ", "|", ""}) {
+    for (int round = 0; round < 4; ++round) {
+      std::string mail, plain;  // ended either way, and ended with LF
+      std::size_t depth = pick(3);
+      while (mail.size() < 300'000) {
+        if (pick(4) == 0) depth = pick(5) == 0 ? 17 + pick(20) : pick(4);  // past sixteen marks too
+        std::string line;
+        for (std::size_t i = 0; i < depth; ++i) line += pick(8) == 0 ? std::string(">") : refs;
+        if (pick(60) == 0) {
+          line += std::string(40'000 + pick(90'000), 'x');
+        } else if (pick(5) != 0) {
+          line += texts[pick(std::size(texts))];
+          if (pick(2) == 0) line += std::string(pick(100), "ab\x88\x9F"[pick(4)]);
+        }
+        mail += line + (pick(6) == 0 ? "\n" : "\r\n");
+        plain += line + "\n";
+      }
+      EXPECT_EQ(preprocessed(mail, refs), preprocessed(plain, refs))
+          << "refs '" << refs << "', round " << round;
+    }
+  }
 }
 
 // A reflow's pre-processing of `mail`, reading `piece` bytes of a line at
