@@ -94,7 +94,7 @@ struct LineHead {
   std::size_t depth = 0;
   bool spaced = false;  // every mark had its blank
   std::string_view text;
-  std::size_t columns = 0;  // of the whole line
+  std::size_t columns = 0;  // of the whole line (counted for joining)
   bool whole = true;        // `text` is all of it
 };
 
@@ -221,7 +221,8 @@ struct Preprocessor::State {
   // The head of the next line, from the pieces `next` gives; false at the
   // mail's end. A line of up to kHeadBytes is read whole, however it came;
   // a longer line's head is its marks and, with `enough`, about kHeadBytes
-  // of its text, to be judged by.
+  // of its text, to be judged by. Only joining asks a line's columns (in
+  // UTF-8 they cost more than the rest of the line's work).
   template <typename Next>
   bool readHead(LineHead& head, Next&& next, bool enough) {
     MailPiece p;
@@ -244,7 +245,7 @@ struct Preprocessor::State {
       head.depth = q.depth;
       head.spaced = q.spaced;
       head.text = q.text;
-      head.columns = columns(line);
+      head.columns = joining ? columns(line) : 0;
       head.whole = true;
       return true;
     }
