@@ -1,5 +1,6 @@
 #include "preprocess/preprocess.h"
 
+#include <array>
 #include <charconv>
 #include <deque>
 #include <map>
@@ -171,6 +172,9 @@ struct Preprocessor::State {
   std::string lineTail;
   std::deque<std::size_t> tailPieces;  // the sizes of the pieces in lineTail
   bool lineTab = false;
+
+  // The bulk path's "@~" lines with their CR LF, by depth (the usual ones).
+  std::array<std::string, 16> levelLines;
 
   std::unique_ptr<MessageReply> message;  // the input is a saved message: its body's lines
   bool flowedQuotes = false;              // depths as format=flowed marks them
@@ -346,9 +350,10 @@ struct Preprocessor::State {
 
   // Lines that arrive and leave with CR LF, unconverted (the bulk path),
   // as many as the reader holds whole: each loses its marks, and the texts
-  // of lines with no "@~" line between them go out in one copy. A line at
-  // the depth of the last one that is not a sender's "@" line takes the
-  // fast way; the others, and every line of a reflow, take copyCrLfLine.
+  // of lines with no "@~" line between them go out in one copy. A line
+  // that is not a sender's "@" line takes the fast way, its "@~" line made
+  // beforehand (levelLines); the others, and every line of a reflow, take
+  // copyCrLfLine.
   void copyCrLfLines() {
     const std::string_view refs = run.format.refs;
     // A quote string that holds a line end could eat into the CR LF.
@@ -370,8 +375,9 @@ struct Preprocessor::State {
         depth = quoteDepth(rest, refs);
         skip = line.size() - rest.size();
       }
-      if (!fast || !known || depthNow != depth || line[skip] == '@') {
+      if (!fast || depth >= levelLines.size() || line[skip] == '@') {
         havePrevious = known;
+        previous = depthNow;
         lineNumber = number;
         copyCrLfLine(line, copy);
         known = havePrevious;
@@ -379,11 +385,17 @@ struct Preprocessor::State {
         number = lineNumber;
         return;
       }
+      if (!known || depthNow != depth) {
+        copy.flush(out);
+        io::writeBytes(out, levelLines[depth]);
+        depthNow = depth;
+      }
       ++number;
       known = line.size() - skip != 2;  // an empty line forgets the depth
       copy.take(out, line.data() + skip, line.data() + line.size());
     });
     havePrevious = known;
+    previous = depthNow;
     lineNumber = number;
     copy.flush(out);
   }
@@ -692,6 +704,8 @@ bool Preprocessor::open() {
   if (s.message) s.writeAttribution();
   s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.converts() && !s.out.converts() &&
            s.out.lineEnd() == "\r\n";
+  for (std::size_t depth = 0; s.bulk && depth < s.levelLines.size(); ++depth)
+    s.levelLines[depth] = "@~" + std::to_string(depth + s.added) + "\r\n";
   return true;
 }
 
