@@ -352,12 +352,14 @@ struct Preprocessor::State {
   // as many as the reader holds whole: each loses its marks, and the texts
   // of lines with no "@~" line between them go out in one copy. A line
   // that is not a sender's "@" line takes the fast way, its "@~" line made
-  // beforehand (levelLines); the others, and every line of a reflow, take
-  // copyCrLfLine.
+  // beforehand (levelLines); the others take copyCrLfLine. A reflow's
+  // lines (`kTraced`) note their origins.
+  template <bool kTraced>
   void copyCrLfLines() {
     const std::string_view refs = run.format.refs;
     // A quote string that holds a line end could eat into the CR LF.
-    const bool fast = reflow == nullptr && refs.find_first_of("\r\n") == std::string_view::npos;
+    const bool fast = refs.find_first_of("\r\n") == std::string_view::npos;
+    io::LineOrigins* const origins = kTraced ? reflow->origins : nullptr;
     const bool oneMark = refs.size() == 1;  // the usual ">": a run of one byte
     const char mark = oneMark ? refs[0] : 0;
     CrLfRun copy;
@@ -385,12 +387,14 @@ struct Preprocessor::State {
         number = lineNumber;
         return;
       }
+      ++number;
       if (!known || depthNow != depth) {
         copy.flush(out);
         io::writeBytes(out, levelLines[depth]);
         depthNow = depth;
+        if constexpr (kTraced) origins->add(number);
       }
-      ++number;
+      if constexpr (kTraced) origins->add(number);
       known = line.size() - skip != 2;  // an empty line forgets the depth
       copy.take(out, line.data() + skip, line.data() + line.size());
     });
@@ -631,7 +635,13 @@ struct Preprocessor::State {
   // Converts the next line, or its start; false at the mail's end.
   bool startLine() {
     // Lines that arrive and leave with CR LF, unconverted, are copied with it.
-    if (bulk && held.empty()) copyCrLfLines();
+    if (bulk && held.empty()) {
+      if (reflow != nullptr) {
+        copyCrLfLines<true>();
+      } else {
+        copyCrLfLines<false>();
+      }
+    }
     bool fromInput = held.empty();
     LineHead head;
     if (!readHead(
