@@ -106,6 +106,24 @@ struct MarkCount {
   bool mostlySpaced() const { return spaced * 2 > lines; }
 };
 
+// The text of bulk lines not yet written: [from, to), in the reader's block.
+struct CrLfRun {
+  const char* from = nullptr;
+  const char* to = nullptr;
+  void flush(io::TextWriter& writer) {
+    if (from != to) io::writeBytes(writer, std::string_view(from, static_cast<std::size_t>(to - from)));
+    from = to;
+  }
+  // Text that follows what is held goes with it; other text is written after it.
+  void take(io::TextWriter& writer, const char* start, const char* end) {
+    if (start != to) {
+      flush(writer);
+      from = start;
+    }
+    to = end;
+  }
+};
+
 // How much of a line is looked at to judge it: a longer line is judged by
 // its start and its end, and counts as wider than any wrap.
 constexpr std::size_t kHeadBytes = io::kLongestTextPiece;
@@ -403,24 +421,6 @@ struct Preprocessor::State {
     lineNumber = number;
     copy.flush(out);
   }
-
-  // The text of bulk lines not yet written: [from, to), in the reader's block.
-  struct CrLfRun {
-    const char* from = nullptr;
-    const char* to = nullptr;
-    void flush(io::TextWriter& out) {
-      if (from != to) io::writeBytes(out, std::string_view(from, static_cast<std::size_t>(to - from)));
-      from = to;
-    }
-    // Text that follows what is held goes with it; other text is written after it.
-    void take(io::TextWriter& out, const char* start, const char* end) {
-      if (start != to) {
-        flush(out);
-        from = start;
-      }
-      to = end;
-    }
-  };
 
   // A bulk line the slow way: its "@~" line, its blank if it is a sender's
   // "@" line, its origin for a reflow.
