@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/crlf_line_scan.h"
 #include "io/line_end_scan.h"
 #include "io/text_encoding.h"
 #include "platform/encoding.h"
@@ -246,14 +247,8 @@ inline std::string_view readLine(TextReader& file, std::string& scratch) {
 // For a caller that can take lines in bulk.
 template <typename Handle>
 inline void forEachBufferedCrLfLine(TextReader& file, Handle&& handle) {
-  const char* p = file.block_.get() + file.pos_;
-  const char* end = file.block_.get() + file.size_;
-  for (;;) {
-    const char* stop = findLineStop(p, end);
-    if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
-    handle(std::string_view(p, static_cast<std::size_t>(stop + 2 - p)));
-    p = stop + 2;
-  }
+  const char* start = file.block_.get() + file.pos_;
+  const char* p = forEachCrLfLine(start, file.block_.get() + file.size_, handle);
   file.pos_ = static_cast<std::size_t>(p - file.block_.get());
 }
 

@@ -166,7 +166,9 @@ std::string_view seamBetween(std::string_view line, std::string_view next, const
   if (text::nextUrlSpan(next, 0, model).start == 0 || endsInUrl(line, model)) return " ";
   std::size_t position = 0;
   std::string_view first = text::nextChar(next, position, model);
-  return isNarrow(lastChar(line, model), model) && isNarrow(first, model) ? " " : "";
+  // The next line's first character first: the line's last is found by
+  // walking the whole line.
+  return isNarrow(first, model) && isNarrow(lastChar(line, model), model) ? " " : "";
 }
 
 }  // namespace quillo::preprocess

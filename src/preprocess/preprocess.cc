@@ -1,5 +1,6 @@
 #include "preprocess/preprocess.h"
 
+#include <array>
 #include <charconv>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include "preprocess/line_joining.h"
 #include "preprocess/message_reply.h"
 #include "preprocess/quote_depth.h"
+#include "text/byte_run.h"
 #include "text/list_marker.h"
 #include "text/strings.h"
 #include "text/utf8_text.h"
@@ -93,7 +95,7 @@ struct LineHead {
   std::size_t depth = 0;
   bool spaced = false;  // every mark had its blank
   std::string_view text;
-  std::size_t columns = 0;  // of the whole line
+  std::size_t columns = 0;  // of the whole line (counted for joining)
   bool whole = true;        // `text` is all of it
 };
 
@@ -102,6 +104,24 @@ struct MarkCount {
   std::size_t lines = 0;
   std::size_t spaced = 0;  // with a blank after every mark
   bool mostlySpaced() const { return spaced * 2 > lines; }
+};
+
+// The text of bulk lines not yet written: [from, to), in the reader's block.
+struct CrLfRun {
+  const char* from = nullptr;
+  const char* to = nullptr;
+  void flush(io::TextWriter& writer) {
+    if (from != to) io::writeBytes(writer, std::string_view(from, static_cast<std::size_t>(to - from)));
+    from = to;
+  }
+  // Text that follows what is held goes with it; other text is written after it.
+  void take(io::TextWriter& writer, const char* start, const char* end) {
+    if (start != to) {
+      flush(writer);
+      from = start;
+    }
+    to = end;
+  }
 };
 
 // How much of a line is looked at to judge it: a longer line is judged by
@@ -171,6 +191,9 @@ struct Preprocessor::State {
   std::deque<std::size_t> tailPieces;  // the sizes of the pieces in lineTail
   bool lineTab = false;
 
+  // The bulk path's "@~" lines with their CR LF, by depth (the usual ones).
+  std::array<std::string, 16> levelLines;
+
   std::unique_ptr<MessageReply> message;  // the input is a saved message: its body's lines
   bool flowedQuotes = false;              // depths as format=flowed marks them
 
@@ -220,7 +243,8 @@ struct Preprocessor::State {
   // The head of the next line, from the pieces `next` gives; false at the
   // mail's end. A line of up to kHeadBytes is read whole, however it came;
   // a longer line's head is its marks and, with `enough`, about kHeadBytes
-  // of its text, to be judged by.
+  // of its text, to be judged by. Only joining asks a line's columns (in
+  // UTF-8 they cost more than the rest of the line's work).
   template <typename Next>
   bool readHead(LineHead& head, Next&& next, bool enough) {
     MailPiece p;
@@ -243,7 +267,7 @@ struct Preprocessor::State {
       head.depth = q.depth;
       head.spaced = q.spaced;
       head.text = q.text;
-      head.columns = columns(line);
+      head.columns = joining ? columns(line) : 0;
       head.whole = true;
       return true;
     }
@@ -342,22 +366,96 @@ struct Preprocessor::State {
     trace(origin);
   }
 
-  // A whole line's text at `depth` with its CR LF, unconverted: the bulk
-  // path, written in one copy.
-  __attribute__((always_inline)) void writeCrLfLine(std::size_t depth, std::string_view rest,
-                                                    std::int64_t origin) {
-    beginReplyLine(depth, origin);
-    std::size_t end = rest.size() - 2;
+  // Lines that arrive and leave with CR LF, unconverted (the bulk path),
+  // as many as the reader holds whole: each loses its marks, and the texts
+  // of lines with no "@~" line between them go out in one copy. A line
+  // that is not a sender's "@" line takes the fast way, its "@~" line made
+  // beforehand (levelLines); the others take copyCrLfLine. A reflow's
+  // lines (`kTraced`) note their origins.
+  template <bool kTraced>
+  void copyCrLfLines() {
+    const std::string_view refs = run.format.refs;
+    // A quote string that holds a line end could eat into the CR LF.
+    const bool fast = refs.find_first_of("\r\n") == std::string_view::npos;
+    io::LineOrigins* const origins = kTraced ? reflow->origins : nullptr;
+    const bool oneMark = refs.size() == 1;  // the usual ">": a run of one byte
+    const char mark = oneMark ? refs[0] : 0;
+    CrLfRun copy;
+    // What the fast way reads and changes, held here: the bytes it writes
+    // could be any field, for all the compiler knows.
+    bool known = havePrevious;
+    std::size_t depthNow = previous;
+    std::int64_t number = lineNumber;
+    io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
+      std::size_t depth = 0, skip = 0;  // the marks' count and bytes
+      if (oneMark) {
+        depth = skip = text::byteRunAt(line.data(), mark);
+      } else if (fast) {
+        std::string_view rest = line;
+        depth = quoteDepth(rest, refs);
+        skip = line.size() - rest.size();
+      }
+      if (!fast || depth >= levelLines.size() || line[skip] == '@') {
+        havePrevious = known;
+        previous = depthNow;
+        lineNumber = number;
+        copyCrLfLine(line, copy);
+        known = havePrevious;
+        depthNow = previous;
+        number = lineNumber;
+        return;
+      }
+      ++number;
+      if (!known || depthNow != depth) {
+        copy.flush(out);
+        io::writeBytes(out, levelLines[depth]);
+        depthNow = depth;
+        if constexpr (kTraced) origins->add(number);
+      }
+      if constexpr (kTraced) origins->add(number);
+      known = line.size() - skip != 2;  // an empty line forgets the depth
+      copy.take(out, line.data() + skip, line.data() + line.size());
+    });
+    havePrevious = known;
+    previous = depthNow;
+    lineNumber = number;
+    copy.flush(out);
+  }
+
+  // A bulk line the slow way: its "@~" line, its blank if it is a sender's
+  // "@" line, its origin for a reflow.
+  __attribute__((noinline)) void copyCrLfLine(std::string_view line, CrLfRun& copy) {
+    ++lineNumber;
+    std::size_t depth = quoteDepth(line, run.format.refs);
+    if (!havePrevious || previous != depth) {
+      copy.flush(out);
+      writeLevelCrLf(depth, lineNumber);
+    }
+    trace(lineNumber);
+    std::size_t end = line.size() - 2;
     if (end == 0) {
       havePrevious = false;
-    } else if (rest[0] == '@' && !text::isBlank(rest[end - 1])) {
-      replyOrigin = origin;
+    } else if (line[0] == '@' && !text::isBlank(line[end - 1])) {
+      copy.flush(out);
+      replyOrigin = lineNumber;
       replyEmpty = true;
-      writeReplyText(rest.substr(0, end));
+      writeReplyText(line.substr(0, end));
       endReplyLine();
       return;
     }
-    io::writeBytes(out, rest);
+    copy.take(out, line.data(), line.data() + line.size());
+  }
+
+  // The "@~" line of the bulk path, as beginReplyLine writes it.
+  void writeLevelCrLf(std::size_t depth, std::int64_t origin) {
+    char level[32] = "@~";
+    char* end = std::to_chars(level + 2, level + sizeof level - 2, depth + added).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    io::writeBytes(out, std::string_view(level, static_cast<std::size_t>(end - level)));
+    previous = depth;
+    havePrevious = true;
+    trace(origin);
   }
 
   void beginReply(std::size_t depth, std::int64_t origin) {
@@ -538,11 +636,11 @@ struct Preprocessor::State {
   bool startLine() {
     // Lines that arrive and leave with CR LF, unconverted, are copied with it.
     if (bulk && held.empty()) {
-      io::forEachBufferedCrLfLine(in, [&](std::string_view line) {
-        ++lineNumber;
-        std::size_t depth = quoteDepth(line, run.format.refs);
-        writeCrLfLine(depth, line, lineNumber);
-      });
+      if (reflow != nullptr) {
+        copyCrLfLines<true>();
+      } else {
+        copyCrLfLines<false>();
+      }
     }
     bool fromInput = held.empty();
     LineHead head;
@@ -616,6 +714,8 @@ bool Preprocessor::open() {
   if (s.message) s.writeAttribution();
   s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.converts() && !s.out.converts() &&
            s.out.lineEnd() == "\r\n";
+  for (std::size_t depth = 0; s.bulk && depth < s.levelLines.size(); ++depth)
+    s.levelLines[depth] = "@~" + std::to_string(depth + s.added) + "\r\n";
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "driver/command_line.h"
 #include "io/text_reader.h"
@@ -137,12 +138,16 @@ TEST(Preprocess, LongLinesAndManyLines) {
 struct Leg {
   std::string text;
   std::size_t most = 0;
+  std::vector<std::int64_t> origins;  // of each line of the text
 };
 
-Leg reflowLeg(const std::string& mail, std::size_t piece) {
+Leg reflowLeg(const std::string& mail, std::size_t piece, const std::vector<std::string>& options = {}) {
   Workspace ws;
   ws.write("mail.txt", mail);
-  driver::Program p = driver::makeProgram({"C:\\Q", "--reflow", "mail.txt"}, platform::Console{}, ws.dir);
+  std::vector<std::string> params{"C:\\Q", "--reflow"};
+  params.insert(params.end(), options.begin(), options.end());
+  params.push_back("mail.txt");
+  driver::Program p = driver::makeProgram(params, platform::Console{}, ws.dir);
   driver::parseCommandLine(p);
   std::string memory;
   io::LineOrigins origins;
@@ -158,6 +163,8 @@ Leg reflowLeg(const std::string& mail, std::size_t piece) {
     leg.text += memory;
     memory.clear();
   }
+  for (std::int64_t line = 1; line <= std::count(leg.text.begin(), leg.text.end(), '\n'); ++line)
+    leg.origins.push_back(origins.originOf(line));
   return leg;
 }
 
@@ -200,6 +207,50 @@ TEST(Preprocess, LongLinesStreamInBoundedSteps) {
        "@~0\n" + japanese + "\t" + japanese + "\n続きです。\n" + wrapped},
   };
   for (const auto& [mail, text] : texts) EXPECT_EQ(reflowLeg(mail, 40).text, text) << mail.substr(0, 80);
+}
+
+// Lines that end with CR LF take the bulk way, which copies runs of lines
+// at one depth together; lines that end with LF alone take the way of
+// every other mail. Random mails, their lines ended either way, convert
+// as the same lines all ended with LF, in a reply text and in a reflow's
+// (each line's origin too): quote marks of several mailers at changing
+// depths, empty lines, a sender's "@" lines, bad bytes, control bytes, and
+// lines longer than a read block.
+TEST(Preprocess, BulkLinesConvertAsLineByLine) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "",     "text",         "@~2",   "@x ", "@x\t",  "@", "a\tb", "\x82\xA0\x82\xA2",
+      "\x81", "\xFF\x80\xFD", "a\0b"s, " >x", "> > x", "x>"};
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (const std::string refs : {">", "> ", "|", ""}) {
+    for (int round = 0; round < 4; ++round) {
+      std::string mail, plain;  // ended either way, and (after the first) with LF
+      std::size_t depth = pick(3);
+      while (mail.size() < 200'000) {
+        if (pick(4) == 0) depth = pick(5) == 0 ? 17 + pick(20) : pick(4);  // past sixteen marks too
+        std::string line;
+        for (std::size_t i = 0; i < depth; ++i) line += pick(8) == 0 ? std::string(">") : refs;
+        if (pick(60) == 0) {
+          line += std::string(40'000 + pick(90'000), 'x');
+        } else if (pick(5) != 0) {
+          line += texts[pick(std::size(texts))];
+          if (pick(2) == 0) line += std::string(pick(100), "ab\x88\x9F"[pick(4)]);
+        }
+        // The first line's end is the one a reflow writes: CR LF for both.
+        mail += line + (pick(6) == 0 && !mail.empty() ? "\n" : "\r\n");
+        plain += line + (plain.empty() ? "\r\n" : "\n");
+      }
+      EXPECT_EQ(preprocessed(mail, refs), preprocessed(plain, refs))
+          << "refs '" << refs << "', round " << round;
+      if (refs != ">") continue;
+      const std::vector<std::string> plainly{"--join=off", "--quote-blanks=off"};
+      Leg bulk = reflowLeg(mail, io::kLongestTextPiece, plainly);
+      Leg byLine = reflowLeg(plain, io::kLongestTextPiece, plainly);
+      EXPECT_EQ(bulk.text, byLine.text) << "round " << round;
+      EXPECT_EQ(bulk.origins, byLine.origins) << "round " << round;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The CR LF line scanner: hands over, one by one, the lines of a block of
+// text that end with CR LF, and stops before the first that ends
+// otherwise. It scans the block once, 32 bytes at a step where the machine
+// has SSE2, and keeps what a step found across the lines in it, where
+// findLineStop would start a new scan at every line.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "io/line_end_scan.h"
+
+namespace quillo::io {
+
+// Where each of the next lines of [p, end) that end with CR LF ends (behind
+// its LF), up to `most` of them, into `ends`; returns how many. Fewer than
+// `most` when a line stops otherwise: at a lone CR or LF, at Ctrl-Z, or
+// past end. May look at up to kReadSlack bytes behind end.
+inline std::size_t findCrLfLineEnds(const char* p, const char* end, const char** ends, std::size_t most) {
+  std::size_t found = 0;
+#if defined(__SSE2__)
+  static_assert(kReadSlack >= 32);
+  // As findLineStop: bytes up to 0x1A are the candidates, each looked at.
+  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
+  auto controls = [&](const char* at) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
+  };
+  const char* line = p;  // the next line's start
+  for (const char* step = p; step < end; step += 32) {
+    unsigned mask = controls(step) | controls(step + 16) << 16;
+    // The LF of a CR LF that ended the last step's bytes.
+    if (line > step) mask &= ~0u << (line - step);
+    while (mask != 0) {
+      unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      const char* at = step + bit;
+      if (at >= end) return found;
+      mask &= mask - 1;
+      if (*at == '\r') {
+        if (end - at < 2 || at[1] != '\n') return found;
+        line = ends[found] = at + 2;
+        if (++found == most) return found;
+        mask &= mask - 1;  // its LF, when in this step
+      } else if (*at == '\n' || *at == '\x1A') {
+        return found;
+      }
+    }
+  }
+#else
+  while (found < most) {
+    const char* stop = findLineStop(p, end);
+    if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
+    p = ends[found++] = stop + 2;
+  }
+#endif
+  return found;
+}
+
+// Hands `handle` each line of [p, end) that ends with CR LF, the CR LF
+// included, and returns where the first line that does not begins (as
+// findCrLfLineEnds stops). The lines are found a batch at a time, apart
+// from what is done with them.
+template <typename Handle>
+inline const char* forEachCrLfLine(const char* p, const char* end, Handle&& handle) {
+  constexpr std::size_t kBatch = 64;
+  const char* ends[kBatch];
+  for (;;) {
+    std::size_t found = findCrLfLineEnds(p, end, ends, kBatch);
+    for (std::size_t i = 0; i < found; ++i) {
+      handle(std::string_view(p, static_cast<std::size_t>(ends[i] - p)));
+      p = ends[i];
+    }
+    if (found < kBatch) return p;
+  }
+}
+
+}  // namespace quillo::io
