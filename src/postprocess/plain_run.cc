@@ -62,12 +62,12 @@ namespace {
 
 // The run of plain two-column three-byte characters (kana, kanji) from
 // `at`, four at a time, on `path`.
-inline PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
-                        const std::uint64_t* wide, PlainRun at) {
+inline WideRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
+                       const std::uint64_t* wide, std::size_t p, std::size_t columns) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, at);
+  if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, p, columns);
 #endif
-  return wideRunWith(wideKeys, bytes, n, room, wide, at);
+  return wideRunWith(wideKeys, bytes, n, room, wide, p, columns);
 }
 
 // Where the UTF-8 run's scan stopped, and the plain character or word that
@@ -93,7 +93,7 @@ __attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, 
     // Three-byte characters (kana, kanji) in a tight loop; plain two-column
     // ones (the usual kana and kanji) several at a time.
     if (p < n && (bytes[p] & 0xF0) == 0xE0) {
-      PlainRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), {p, columns});
+      WideRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), p, columns);
       p = run.end;
       columns = run.columns;
     }
