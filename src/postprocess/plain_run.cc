@@ -80,7 +80,7 @@ inline bool stretchesPlain(const text::CharTable& endForbidden) {
 // before the line's end) that ends within sixteen bytes at a byte outside
 // ASCII, when the UTF-8 run takes all of its tokens, plain, one after the
 // other: its end, else `p`. Its bytes are word bytes and blanks (the
-// line-end list holds none: stretchesPlain) and others from the blank up
+// line-end list holds none: stretchesPlain) and other bytes past the blank
 // that are not "@" or in `endForbidden`, as the scan takes them; a word at
 // its end must not go on in a Latin letter or stop at a byte that begins no
 // character. Its tokens are a column a byte: the ASCII words and blanks
@@ -105,6 +105,7 @@ inline std::size_t asciiStretch(std::string_view line, std::size_t p, const text
   return p + size;
 }
 #endif
+
 }  // namespace
 
 WideRunPath bestWideRunPath() {
@@ -122,7 +123,7 @@ const WideRunPath kBestWideRunPath = bestWideRunPath();
 namespace {
 
 // The run of plain two-column three-byte characters (kana, kanji) from
-// `at`, four at a time, on `path`.
+// `p`, four at a time, on `path`.
 inline WideRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
                        const std::uint64_t* wide, std::size_t p, std::size_t columns) {
 #if defined(__x86_64__) || defined(__i386__)

@@ -32,11 +32,12 @@ inline unsigned plainBit(const std::uint64_t* wide, unsigned key) {
 }
 
 // Takes three-byte characters from `p` (with `columns` taken before it)
-// while they are plain, two columns wide and fit, four a step; `keys` gives the keys of the two sequences in
-// eight bytes, the first in the low half. A step assumes all four are (the
-// next one need not wait for its answer); the step that finds otherwise, or
-// no room for four, counts the ones it can take and ends the run. The last
-// few bytes of a line are the caller's.
+// while they are plain, two columns wide and fit, four a step; `keys`
+// gives the keys of the two sequences in eight bytes, the first in the low
+// half. A step assumes all four are (the next one need not wait for its
+// answer); the step that finds otherwise, or no room for four, counts the
+// ones it can take and ends the run. The last few bytes of a line are the
+// caller's.
 template <typename Keys>
 inline WideRun wideRunWith(Keys keys, const unsigned char* bytes, std::size_t n, std::size_t room,
                            const std::uint64_t* wide, std::size_t p, std::size_t columns) {
