@@ -1,6 +1,7 @@
 #include "postprocess/plain_run.h"
 
 #include <array>
+#include <bitset>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -44,6 +45,67 @@ inline unsigned wideKeys(std::uint64_t eight) {
   return wideKey(static_cast<std::uint32_t>(eight)) | wideKey(static_cast<std::uint32_t>(eight >> 24)) << 16;
 }
 
+#if defined(__SSE2__)
+// Bit i set when p[i] is a word byte (a letter, a digit, "," or "."), for
+// sixteen bytes.
+inline unsigned wordBytesMask(const unsigned char* p) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Shifted so that the range sought starts at -128: one signed compare each.
+  __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                  _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
+}
+#endif
+
+// Whether the line-end list holds none of the bytes of ASCII stretches
+// taken whole, word bytes and the blank (a one-letter word in it is a
+// token that may not end a line; a word byte or blank alone, a token of
+// its own in it). Built on first use, so that it is right when asked at
+// any time.
+inline bool stretchesPlain(const text::CharTable& endForbidden) {
+  static const std::bitset<256> stretchBytes = [] {
+    std::bitset<256> bytes;
+    for (std::size_t c = 0; c < 128; ++c) bytes[c] = isWordByte(static_cast<unsigned char>(c)) || c == ' ';
+    return bytes;
+  }();
+  return (endForbidden.single & stretchBytes).none();
+}
+
+#if defined(__SSE2__)
+// The stretch of ASCII at `p` (a token's start, sixteen bytes or more
+// before the line's end) that ends within sixteen bytes at a byte outside
+// ASCII, when the UTF-8 run takes all of its tokens, plain, one after the
+// other: its end, else `p`. Its bytes are word bytes and blanks (the
+// line-end list holds none: stretchesPlain) and other bytes past the blank
+// that are not "@" or in `endForbidden`, as the scan takes them; a word at
+// its end must not go on in a Latin letter or stop at a byte that begins no
+// character. Its tokens are a column a byte: the ASCII words and blanks
+// between kana and kanji are taken at once, not a token and a branch at a
+// time.
+inline std::size_t asciiStretch(std::string_view line, std::size_t p, const text::CharTable& endForbidden) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+  auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  if (high == 0) return p;  // it goes on past sixteen bytes
+  auto size = static_cast<unsigned>(__builtin_ctz(high));
+  unsigned word = wordBytesMask(bytes + p);
+  auto blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  for (unsigned other = ((1u << size) - 1) & ~word & ~blank; other != 0; other &= other - 1) {
+    unsigned char c = bytes[p + static_cast<unsigned>(__builtin_ctz(other))];
+    if (c < 0x20 || c == '@' || endForbidden.single[c]) return p;
+  }
+  if ((word >> (size - 1) & 1) != 0) {
+    text::CodePoint next = text::decodeUtf8(line, p + size);
+    if (!next.valid || text::isLetterCodePoint(next.value)) return p;
+  }
+  return p + size;
+}
+#endif
+
 }  // namespace
 
 WideRunPath bestWideRunPath() {
@@ -61,13 +123,13 @@ const WideRunPath kBestWideRunPath = bestWideRunPath();
 namespace {
 
 // The run of plain two-column three-byte characters (kana, kanji) from
-// `at`, four at a time, on `path`.
-inline PlainRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
-                        const std::uint64_t* wide, PlainRun at) {
+// `p`, four at a time, on `path`.
+inline WideRun wideRun(WideRunPath path, const unsigned char* bytes, std::size_t n, std::size_t room,
+                       const std::uint64_t* wide, std::size_t p, std::size_t columns) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, at);
+  if (path == WideRunPath::Bmi2) return wideRunBmi2(bytes, n, room, wide, p, columns);
 #endif
-  return wideRunWith(wideKeys, bytes, n, room, wide, at);
+  return wideRunWith(wideKeys, bytes, n, room, wide, p, columns);
 }
 
 // Where the UTF-8 run's scan stopped, and the plain character or word that
@@ -89,11 +151,12 @@ __attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, 
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
+  const bool stretches = stretchesPlain(endForbidden);
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop; plain two-column
     // ones (the usual kana and kanji) several at a time.
     if (p < n && (bytes[p] & 0xF0) == 0xE0) {
-      PlainRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), {p, columns});
+      WideRun run = wideRun(path, bytes, n, room, tables.plainWide->data(), p, columns);
       p = run.end;
       columns = run.columns;
     }
@@ -116,6 +179,16 @@ __attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, 
     unsigned c = bytes[p];
     std::size_t length, width;
     if (c < 0x80) {
+#if defined(__SSE2__)
+      if (stretches && p + 16 <= n) {
+        std::size_t end = asciiStretch(line, p, endForbidden);
+        if (end != p && columns + (end - p) <= room) {
+          columns += end - p;
+          p = end;
+          continue;
+        }
+      }
+#endif
       ByteClass kind = kClasses[c];
       length = 1;
       if (kind == kWord) {
@@ -263,22 +336,6 @@ std::size_t JumpStops::from(std::size_t position) {
 }
 
 namespace {
-
-#if defined(__SSE2__)
-// Bit i set when p[i] is a word byte (a letter, a digit, "," or "."), for
-// sixteen bytes.
-inline unsigned wordBytesMask(const unsigned char* p) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Shifted so that the range sought starts at -128: one signed compare each.
-  __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-  __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                  _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
-                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
-}
-#endif
 
 // The start of the run of word bytes that ends at `end`, reading none before `floor`.
 std::size_t wordBytesBefore(const unsigned char* bytes, std::size_t floor, std::size_t end) {

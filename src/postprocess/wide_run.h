@@ -12,6 +12,14 @@
 #include "postprocess/plain_run.h"
 
 namespace quillo::postprocess {
+
+// Where a wide run ended and its columns: two words, returned in registers
+// (the run is asked for several times a line).
+struct WideRun {
+  std::size_t end;
+  std::size_t columns;
+};
+
 namespace {
 
 // Two (or one) well-formed three-byte sequences in little-endian bytes.
@@ -23,16 +31,16 @@ inline unsigned plainBit(const std::uint64_t* wide, unsigned key) {
   return static_cast<unsigned>(wide[key >> 6] >> (key & 63));
 }
 
-// Takes three-byte characters from `at` while they are plain, two columns
-// wide and fit, four a step; `keys` gives the keys of the two sequences in
-// eight bytes, the first in the low half. A step assumes all four are (the
-// next one need not wait for its answer); the step that finds otherwise, or
-// no room for four, counts the ones it can take and ends the run. The last
-// few bytes of a line are the caller's.
+// Takes three-byte characters from `p` (with `columns` taken before it)
+// while they are plain, two columns wide and fit, four a step; `keys`
+// gives the keys of the two sequences in eight bytes, the first in the low
+// half. A step assumes all four are (the next one need not wait for its
+// answer); the step that finds otherwise, or no room for four, counts the
+// ones it can take and ends the run. The last few bytes of a line are the
+// caller's.
 template <typename Keys>
-inline PlainRun wideRunWith(Keys keys, const unsigned char* bytes, std::size_t n, std::size_t room,
-                            const std::uint64_t* wide, PlainRun at) {
-  std::size_t p = at.end, columns = at.columns;
+inline WideRun wideRunWith(Keys keys, const unsigned char* bytes, std::size_t n, std::size_t room,
+                           const std::uint64_t* wide, std::size_t p, std::size_t columns) {
   while (p + 14 <= n) {
     std::uint64_t a, b;
     std::memcpy(&a, bytes + p, 8);
@@ -47,20 +55,20 @@ inline PlainRun wideRunWith(Keys keys, const unsigned char* bytes, std::size_t n
                        (formedOne(b >> 24) & plainBit(wide, kb >> 16)) << 3;
       std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(std::countr_one(plain & 0xFu)),
                                                (room - columns) / 2);
-      return PlainRun{p + 3 * take, columns + 2 * take};
+      return WideRun{p + 3 * take, columns + 2 * take};
     }
     columns += 8;
     p += 12;
   }
-  return PlainRun{p, columns};
+  return WideRun{p, columns};
 }
 
 }  // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
 // The loop with BMI2 (wide_run_bmi2.cc, compiled for it).
-PlainRun wideRunBmi2(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
-                     PlainRun at);
+WideRun wideRunBmi2(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
+                    std::size_t p, std::size_t columns);
 #endif
 
 }  // namespace quillo::postprocess

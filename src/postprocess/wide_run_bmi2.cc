@@ -7,10 +7,10 @@
 
 namespace quillo::postprocess {
 
-PlainRun wideRunBmi2(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
-                     PlainRun at) {
+WideRun wideRunBmi2(const unsigned char* bytes, std::size_t n, std::size_t room, const std::uint64_t* wide,
+                    std::size_t p, std::size_t columns) {
   auto keys = [](std::uint64_t eight) { return static_cast<unsigned>(_pext_u64(eight, 0x3F3F0F3F3F0Full)); };
-  return wideRunWith(keys, bytes, n, room, wide, at);
+  return wideRunWith(keys, bytes, n, room, wide, p, columns);
 }
 
 }  // namespace quillo::postprocess

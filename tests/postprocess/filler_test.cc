@@ -185,17 +185,42 @@ const std::vector<std::string> kWords = {"日本語の文章です",
 // Plain runs and jumps hand the sink what placing token by token hands it,
 // byte for byte: in both encodings, over kinsoku marks at every place,
 // TABs, full-width spaces, "@" words, URLs kept whole or not, second bytes
-// that are "@", "A" or a TAB and lead bytes alone, behind prefixes, with
-// the default lists and lists of one's own.
+// that are "@", "A" or a TAB and lead bytes alone, bytes that are not
+// UTF-8 and characters that are not plain, behind prefixes, with the
+// default lists and lists of one's own.
 TEST(Filler, TheFastWaysFillAsTokenByToken) {
   const std::vector<std::string>& japanese = kWords;
   const std::vector<std::string> strays = {"\x81",   "\x81 ",    "\xB1",
                                            "\x88\t", "\x88\x20", std::string(1, '\0')};
+  // UTF-8 that plain runs must leave to the tokens: bytes that begin no
+  // character, sequences cut short, marks that join the character before,
+  // emoji, narrow and ambiguous characters among kana and kanji, half-width
+  // and full-width forms, and a Latin letter that goes on a word.
+  const std::vector<std::string> utf8Strays = {"\x80",
+                                               "\xE3\x81",
+                                               "\xE3",
+                                               "\xF0\x9F",
+                                               "\xED\xA0\x80",
+                                               "\xE0\x80\x80",
+                                               "\u3099",
+                                               "\u0301",
+                                               "😀",
+                                               "👨\u200D👩",
+                                               "\u303F",
+                                               "\u4DC0",
+                                               "\u3248",
+                                               "①",
+                                               "ｶﾞ",
+                                               "Ａ",
+                                               "é",
+                                               "caf\u00E9",
+                                               std::string(1, '\0')};
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
     std::vector<std::string> words = inModel(japanese, model);
-    if (!utf8) words.insert(words.end(), strays.begin(), strays.end());
+    const std::vector<std::string>& own = utf8 ? utf8Strays : strays;
+    words.insert(words.end(), own.begin(), own.end());
     for (bool ownLists : {false, true}) {
       config::FormatSettings f = narrowFormat();
       std::string rs = ownLists ? "」。a@" : *platform::sjisToUtf8(config::kDefaultLineHead);

@@ -247,23 +247,21 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       "a", "b1", "x.y",    ",",  " ",  "\t",           "@x",
       "(", "日", "本語を", "「", "。", "\xE3\x80\x80", "漢字かな交じり文です",
       "ｱ"};
-  const std::vector<std::string> hard = {"é",
-                                         "e\xCC\x81",
-                                         "\xCC\x81",
-                                         "😀",
-                                         "①",
-                                         "\xE3\x81",
-                                         "\x80",
-                                         "\xE0\x80\x80",
-                                         "\xED\xA0\x80",
-                                         "👨\u200D👩",
-                                         "Ａ",
-                                         "〜",
-                                         std::string(1, '\0')};
+  const std::vector<std::string> hard = {"é", "e\xCC\x81", "\xCC\x81", "😀", "①", "\xE3\x81", "\x80",
+                                         "\xE0\x80\x80", "\xED\xA0\x80", "👨\u200D👩", "Ａ", "〜",
+                                         std::string(1, '\0'),
+                                         // Three-byte ones among kana and kanji that are not two plain
+                                         // columns: a combining sound mark, narrow and ambiguous ones.
+                                         "か\u3099", "\u3099", "\u303F", "\u4DC0", "\u3248"};
   const std::vector<std::string> lists = {"", "「(", "日「", "本", "a"};
-  std::vector<KinsokuTables> tables(lists.size());
-  text::CharModel model{text::CharSet::Utf8};
-  for (std::size_t i = 0; i < lists.size(); ++i) useLists(tables[i], "", lists[i], model);
+  // Each list with ambiguous characters two columns wide, then one.
+  std::vector<KinsokuTables> tables(2 * lists.size());
+  std::vector<text::CharModel> models;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    models.push_back(
+        {text::CharSet::Utf8, i < lists.size() ? text::AmbiguousWidth::Wide : text::AmbiguousWidth::Narrow});
+    useLists(tables[i], "", lists[i % lists.size()], models[i]);
+  }
   std::vector<WideRunPath> paths = {WideRunPath::Portable};
   if (bestWideRunPath() != WideRunPath::Portable) paths.push_back(bestWideRunPath());
   for (int round = 0; round < 4000; ++round) {
@@ -273,8 +271,11 @@ TEST(PlainRunUtf8, MatchesTokenByTokenOnEveryPath) {
       const auto& pieces = exact || rng() % 4 != 0 ? simple : hard;
       line += pieces[rng() % pieces.size()];
     }
-    std::size_t which = rng() % lists.size();
+    // A sequence cut short at the line's end, now and then.
+    if (round % 8 == 1) line += rng() % 2 == 0 ? "\xE3\x81" : "\xE3";
+    std::size_t which = rng() % tables.size();
     KinsokuTables& t = tables[which];
+    const text::CharModel& model = models[which];
     // From a token boundary: the run starts where the filler is.
     std::size_t start = 0;
     for (std::size_t skip = rng() % 6; skip > 0 && start < line.size(); --skip) nextTokenUtf8(line, start);
