@@ -48,6 +48,14 @@ void printMessage(const platform::Console& console, std::string_view text);
 // Writes a message that is UTF-8 already, as it is.
 void printUtf8Message(const platform::Console& console, std::string_view text);
 
+// A message's line end on this console.
+inline std::string_view messageEnd(const platform::Console& console) { return platform::messageEnd(console); }
+// Writes a message line that is whole already, its end and encoding
+// included, as it is (a report line kept from report to report).
+inline void printMessageLine(const platform::Console& console, std::string_view line) {
+  platform::writeError(console, line);
+}
+
 // Writes lines of UTF-8 text, each ending in LF (the usage text, --help),
 // to standard output in the locale's encoding: as they are in a UTF-8
 // locale, else in Shift-JIS, each line ending in CR LF, as always.

@@ -37,6 +37,7 @@ void writeTextSlow(TextWriter& f, std::string_view text) {
 
 void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd, bool asRead) {
   f.lineEnd_ = lineEnd;
+  if (lineEnd.size() <= sizeof f.shortEnd_) std::memcpy(f.shortEnd_, lineEnd.data(), lineEnd.size());
   if (encoding == TextEncoding::Iso2022Jp || encoding == TextEncoding::EucJp) {
     f.encoder_ = std::make_unique<platform::StreamConverter>(iconvName(encoding, true), "UTF-8");
   }

@@ -68,6 +68,9 @@ class TextWriter {
   std::size_t size_ = 0;           // bytes in block
   std::uint64_t flushed_ = 0;      // bytes written out of the block so far
   std::string_view lineEnd_ = "\r\n";
+  // lineEnd_ when it has at most 2 bytes, padded: a line's end is put
+  // in one store of 2 bytes.
+  char shortEnd_[2] = {'\r', '\n'};
   std::unique_ptr<platform::StreamConverter> encoder_;  // ISO-2022-JP, EUC-JP
   std::unique_ptr<platform::StreamConverter> wider_;    // ISO-2022-JP-3, for a line `encoder_` cannot hold
   std::string pendingLine_;                             // the line being written, before conversion
@@ -115,13 +118,14 @@ LineWritten writeConvertedLineEnd(TextWriter& file);
 // when the line goes out as it stands.
 [[nodiscard]] inline LineWritten writeTextLine(TextWriter& file, std::string_view text) {
   const std::size_t n = text.size(), ending = file.lineEnd_.size();
-  if (file.encoder_ || n + ending > kWriteBlock - file.size_) {
+  if (file.encoder_ || ending > sizeof file.shortEnd_ ||
+      n + sizeof file.shortEnd_ > kWriteBlock - file.size_) {
     writeText(file, text);
     return writeLineEnd(file);
   }
   char* at = file.block_.get() + file.size_;
   std::memcpy(at, text.data(), n);
-  for (std::size_t i = 0; i < ending; ++i) at[n + i] = file.lineEnd_[i];
+  std::memcpy(at + n, file.shortEnd_, sizeof file.shortEnd_);
   file.size_ += n + ending;
   return {};
 }

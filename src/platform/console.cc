@@ -20,15 +20,11 @@ Console processConsole() {
   return c;
 }
 
+HeldErrors heldErrors;
+
 namespace {
 
-// The messages held for standard error (or the descriptor a test's console has).
-struct HeldErrors {
-  char bytes[8192];
-  volatile std::sig_atomic_t size = 0;  // what a signal handler may write
-  int fd = 2;
-};
-HeldErrors held;
+HeldErrors& held = heldErrors;
 
 void writeAll(int fd, const char* data, std::size_t n) noexcept {
   while (n > 0) {
@@ -47,7 +43,7 @@ struct FlushedAtExit {
 
 }  // namespace
 
-void writeError(const Console& console, std::string_view bytes) {
+void writeErrorSlow(const Console& console, std::string_view bytes) {
   auto size = static_cast<std::size_t>(held.size);
   if (size != 0 && (held.fd != console.errFd || size + bytes.size() > sizeof held.bytes)) flushErrors();
   if (bytes.size() > sizeof held.bytes) return writeAll(console.errFd, bytes.data(), bytes.size());

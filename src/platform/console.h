@@ -3,6 +3,8 @@
 // they are given: io puts messages into the encoding the console asks for.
 #pragma once
 
+#include <csignal>
+#include <cstring>
 #include <string_view>
 
 namespace quillo::platform {
@@ -34,13 +36,32 @@ inline std::string_view messageEnd(const Console& console) {
 // (language.h).
 Console processConsole();
 
+// The messages held for standard error (or the descriptor a test's
+// console has), for writeError alone.
+struct HeldErrors {
+  char bytes[64 << 10];
+  volatile std::sig_atomic_t size = 0;  // what a signal handler may write
+  int fd = 2;
+};
+extern HeldErrors heldErrors;
+
 // Writes `bytes` (whole messages) to standard error; the outcome is not
 // looked at. Messages are held and written together, so that a run that
 // reports on every line does not pay a write for each: before the next
 // would not fit, before anything is read or written elsewhere (a filter's
 // reports come before the text they are about), at an interrupt, and when
 // the run ends. No allocation: this also reports running out of memory.
-void writeError(const Console& console, std::string_view bytes);
+void writeErrorSlow(const Console& console, std::string_view bytes);
+inline void writeError(const Console& console, std::string_view bytes) {
+  HeldErrors& held = heldErrors;
+  const auto size = static_cast<std::size_t>(held.size);
+  // The usual message, behind those held for the same descriptor, is a
+  // copy in line; the rest is writeErrorSlow's.
+  if (held.fd != console.errFd || bytes.size() > sizeof held.bytes - size)
+    return writeErrorSlow(console, bytes);
+  std::memcpy(held.bytes + size, bytes.data(), bytes.size());
+  held.size = static_cast<std::sig_atomic_t>(size + bytes.size());
+}
 
 // Writes the messages held; what main does before it returns.
 void flushErrors() noexcept;

@@ -31,9 +31,71 @@ void Reporter::report(std::string_view msgid, std::int64_t outputLine) {
   }
   if (texts == nullptr) {
     texts = &recent_[nextRecent_++ % recent_.size()];
-    *texts = {msgid.data(), io::reportMessage(msgid, false), io::reportMessage(msgid, true)};
+    texts->msgid = msgid.data();
+    texts->utf8 = io::reportMessage(msgid, false);
+    texts->sjis = io::reportMessage(msgid, true);
+    texts->log.forget();
+    texts->console.forget();
   }
-  write(texts->utf8, texts->sjis, outputLine);
+  if (!writeKept(*texts, outputLine)) write(texts->utf8, texts->sjis, outputLine);
+}
+
+bool Reporter::writeKept(Texts& texts, std::int64_t outputLine) {
+  const auto& console = session_.console;
+  if (outputLine >= 0) outputDigits_.set(outputLine);
+  const std::string_view output = outputLine >= 0 ? outputDigits_.digits() : std::string_view();
+  if (files_.filter) {
+    // As io::printFilterReport writes it.
+    inputDigits_.set(main_ && files_.piped ? files_.piped->origins->originOf(line_) : line_);
+    const std::string_view input = inputDigits_.digits();
+    if (!texts.console.renumber(input, output)) {
+      std::string_view message = io::messagesInUtf8(console) ? texts.utf8 : texts.sjis;
+      bool made = output.empty()
+                      ? texts.console.make({name_, ":"}, input, {": warning: ", message, "\n"}, output, {})
+                      : texts.console.make({name_, ":"}, input, {": warning: ", message, " (output line "},
+                                           output, {")\n"});
+      if (!made) return false;
+    }
+    ++session_.reports;
+    io::printMessageLine(console, texts.console.text());
+    return true;
+  }
+  // As io::reportLine makes them, when neither needs cutting.
+  inputDigits_.set(line_);
+  const std::string_view input = inputDigits_.padded(5);
+  auto keep = [&](io::NumberedLine& line, std::string_view name, std::string_view message,
+                  std::string_view end) {
+    if (line.renumber(input, output)) return true;
+    bool made = output.empty() ? line.make({name, " "}, input, {" : ", message}, output, {end})
+                               : line.make({name, " "}, input, {" : ", message, " output = "}, output, {end});
+    if (made && line.text().size() <= io::kMessageCapacity) return true;
+    line.forget();
+    return false;
+  };
+  if (errorLog_ != nullptr && !keep(texts.log, name_, utf8_ ? texts.utf8 : texts.sjis, {})) return false;
+  std::string_view consoleName = name_, consoleMessage = texts.sjis;
+  if (utf8_) {
+    consoleMessage = texts.utf8;
+  } else if (io::messagesInUtf8(console)) {
+    if (!nameInUtf8Known_) {
+      nameInUtf8_ = io::messageInUtf8(name_);
+      nameInUtf8Known_ = true;
+    }
+    consoleName = nameInUtf8_;
+    consoleMessage = texts.utf8;
+  }
+  if (!keep(texts.console, consoleName, consoleMessage, io::messageEnd(console))) return false;
+  ++session_.reports;
+  if (errorLog_ != nullptr) static_cast<void>(io::writeTextLine(*errorLog_, texts.log.text()));
+  io::printMessageLine(console, texts.console.text());
+  return true;
+}
+
+void Reporter::forgetKeptLines() {
+  for (Texts& t : recent_) {
+    t.log.forget();
+    t.console.forget();
+  }
 }
 
 void Reporter::reportText(std::string_view text, std::int64_t outputLine) {
@@ -78,6 +140,7 @@ Reporter::Scope::Scope(Reporter& reporter, std::string_view name)
       savedMain_(reporter.main_) {
   reporter.name_.assign(name);
   reporter.nameInUtf8Known_ = false;
+  reporter.forgetKeptLines();
   reporter.line_ = 0;
   reporter.main_ = false;
 }
@@ -85,6 +148,7 @@ Reporter::Scope::Scope(Reporter& reporter, std::string_view name)
 Reporter::Scope::~Scope() {
   reporter_.name_ = std::move(savedName_);
   reporter_.nameInUtf8Known_ = false;
+  reporter_.forgetKeptLines();
   reporter_.line_ = savedLine_;
   reporter_.main_ = savedMain_;
 }

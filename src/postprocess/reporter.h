@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/counted_number.h"
+#include "io/numbered_line.h"
 #include "io/run_files.h"
 #include "io/session.h"
 #include "io/text_writer.h"
@@ -60,6 +62,13 @@ class Reporter {
   // Writes a report of a message given in UTF-8 and, for a Shift-JIS run
   // of a file mode, in Shift-JIS.
   void write(std::string_view utf8, std::string_view sjis, std::int64_t outputLine);
+  struct Texts;
+  // Writes a report of a cached message from the lines kept for it, made
+  // anew when their text changed; false when a line would be cut to
+  // io::kMessageCapacity (write() does that), and nothing is written.
+  bool writeKept(Texts& texts, std::int64_t outputLine);
+  // The kept lines name name_: they are made anew after it changes.
+  void forgetKeptLines();
 
   io::Session& session_;
   const io::RunFiles& files_;
@@ -70,14 +79,19 @@ class Reporter {
   // (worked out at its first report).
   std::string nameInUtf8_;
   bool nameInUtf8Known_ = false;
-  // The texts of the msgids reported last (msgids are literals).
+  // The texts of the msgids reported last (msgids are literals), and the
+  // lines last written for each: a run may report the same few messages on
+  // every line, and then only their numbers change.
   struct Texts {
     const char* msgid = nullptr;
     std::string_view utf8, sjis;
+    io::NumberedLine log, console;
   };
   std::array<Texts, 4> recent_{};
   std::size_t nextRecent_ = 0;
   std::string scratch_;  // a report's line, its buffer kept from report to report
+  // The numbers of the last report, counted on from report to report.
+  io::CountedNumber inputDigits_, outputDigits_;
   std::int64_t line_ = 0;
   bool main_ = true;  // reading the main file, whose lines a reflow maps to its input's
 };
