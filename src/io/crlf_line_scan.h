@@ -21,14 +21,9 @@ inline std::size_t findCrLfLineEnds(const char* p, const char* end, const char**
 #if defined(__SSE2__)
   static_assert(kReadSlack >= 32);
   // As findLineStop: bytes up to 0x1A are the candidates, each looked at.
-  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
-  auto controls = [&](const char* at) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
-  };
   const char* line = p;  // the next line's start
   for (const char* step = p; step < end; step += 32) {
-    unsigned mask = controls(step) | controls(step + 16) << 16;
+    unsigned mask = controlBytes(step);
     // The LF of a CR LF that ended the last step's bytes.
     if (line > step) mask &= ~0u << (line - step);
     while (mask != 0) {

@@ -13,21 +13,27 @@ namespace quillo::io {
 // Bytes a scanned block must have readable behind its end.
 inline constexpr std::size_t kReadSlack = 32;
 
+#if defined(__SSE2__)
+// Bit i set when at[i] (of 32 bytes) is at most 0x1A, as CR, LF and Ctrl-Z
+// all are (a byte minus 0x1A, saturated, is 0): the bytes to look at.
+inline unsigned controlBytes(const char* at) {
+  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
+  auto sixteen = [&](const char* from) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
+  };
+  return sixteen(at) | sixteen(at + 16) << 16;
+}
+#endif
+
 // The first CR, LF or Ctrl-Z in [p, end), or end. May look at up to
 // kReadSlack bytes behind end.
 inline const char* findLineStop(const char* p, const char* end) {
 #if defined(__SSE2__)
   static_assert(kReadSlack >= 32);
-  // CR, LF and Ctrl-Z are all at most 0x1A: find such bytes (a byte minus
-  // 0x1A, saturated, is 0), then look at each.
-  const __m128i top = _mm_set1_epi8('\x1A'), zero = _mm_setzero_si128();
-  auto controls = [&](const char* at) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, top), zero)));
-  };
   for (; p < end; p += 32) {
     // Two 16-byte steps at a time; the second may look past end (slack).
-    for (unsigned mask = controls(p) | controls(p + 16) << 16; mask != 0; mask &= mask - 1) {
+    for (unsigned mask = controlBytes(p); mask != 0; mask &= mask - 1) {
       const char* at = p + __builtin_ctz(mask);
       if (at >= end) return end;
       if (*at == '\r' || *at == '\n' || *at == '\x1A') return at;
