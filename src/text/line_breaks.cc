@@ -165,6 +165,7 @@ Verdict pairVerdict(BreakInfo beforeInfo, BreakInfo atInfo) {
     case U_LB_QUOTATION:
       return Verdict::Join;  // nothing leaves an opening bracket or a quotation mark
     case U_LB_ALPHABETIC:
+    case U_LB_NUMERIC:
     case U_LB_IDEOGRAPHIC:
     case U_LB_NONSTARTER:
     case U_LB_CLOSE_PUNCTUATION:
@@ -172,6 +173,8 @@ Verdict pairVerdict(BreakInfo beforeInfo, BreakInfo atInfo) {
     case U_LB_EXCLAMATION:
     case U_LB_INFIX_NUMERIC:
     case U_LB_BREAK_SYMBOLS:
+    case U_LB_PREFIX_NUMERIC:
+    case U_LB_POSTFIX_NUMERIC:
       break;
     default:
       return Verdict::AskIcu;
@@ -196,9 +199,14 @@ Verdict pairVerdict(BreakInfo beforeInfo, BreakInfo atInfo) {
       return Verdict::AskIcu;
   }
   switch (before) {
-    case U_LB_ALPHABETIC:  // a letter keeps a letter, a digit and a narrow "(" after it
+    case U_LB_ALPHABETIC:  // a letter or digit keeps a letter, a digit and a narrow "(" after it
+    case U_LB_NUMERIC:
       if (at == U_LB_OPEN_PUNCTUATION) return atInfo.eastAsian() ? Verdict::Break : Verdict::Join;
       return at == U_LB_IDEOGRAPHIC ? Verdict::Break : Verdict::Join;
+    case U_LB_PREFIX_NUMERIC:  // "$" and "%" keep a letter or digit; "(" may begin a number
+    case U_LB_POSTFIX_NUMERIC:
+      if (at == U_LB_ALPHABETIC || at == U_LB_NUMERIC) return Verdict::Join;
+      return at == U_LB_IDEOGRAPHIC && before == U_LB_PREFIX_NUMERIC ? Verdict::Join : Verdict::AskIcu;
     case U_LB_CLOSE_PARENTHESIS:  // a narrow ")" keeps a letter or digit after it
       if (at == U_LB_ALPHABETIC || at == U_LB_NUMERIC)
         return beforeInfo.eastAsian() ? Verdict::Break : Verdict::Join;
@@ -245,6 +253,9 @@ Verdict afterBlanksVerdict(int first, int at) {
     case U_LB_IDEOGRAPHIC:
     case U_LB_NUMERIC:
     case U_LB_QUOTATION:
+    case U_LB_BREAK_AFTER:
+    case U_LB_PREFIX_NUMERIC:
+    case U_LB_POSTFIX_NUMERIC:
       return Verdict::Break;
     default:
       return Verdict::AskIcu;
