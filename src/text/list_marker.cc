@@ -40,6 +40,8 @@ ListMarker listMarkerAt(std::string_view text, const CharModel& model) {
     m.hangs = m.textStart > i + 1 && m.textStart < text.size();
     return m;
   }
+  // Every marker past ASCII begins with one of these bytes: most lines are told by their first.
+  if (model.isUtf8() ? c != 0xE2 && c != 0xE3 : c != 0x81) return m;
   for (std::string_view marker : model.isUtf8() ? std::span(kMarkersUtf8) : std::span(kMarkersSjis)) {
     if (!text.starts_with(marker)) continue;
     m.isItem = true;
