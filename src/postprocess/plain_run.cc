@@ -301,6 +301,11 @@ inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, at))));
   };
+  // Thirty-two bytes a step: most lines hold neither.
+  for (; k + 32 <= n; k += 32) {
+    if (unsigned mask = found(k) | found(k + 16) << 16; mask != 0)
+      return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
   for (; k + 16 <= n; k += 16) {
     if (unsigned mask = found(k); mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
   }
