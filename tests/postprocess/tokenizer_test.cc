@@ -306,6 +306,52 @@ TEST(JumpRun, MatchesTokenByToken) {
   }
 }
 
+// Every character of the Basic Multilingual Plane, at a random place among
+// kana and kanji: a jump takes it as the tokens do, or stops before it,
+// with either ambiguous width and with it in the line-end list or not.
+TEST(JumpRun, EveryCharacterAmongKanji) {
+  auto utf8 = [](char32_t cp) {
+    auto byte = [](char32_t b) { return static_cast<char>(b); };
+    if (cp < 0x80) return std::string(1, byte(cp));
+    if (cp < 0x800) return std::string{byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
+    return std::string{byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
+  };
+  std::mt19937 rng(3);
+  const std::string kanji = "日本語の文章です漢字かな交じり文";
+  for (auto ambiguous : {text::AmbiguousWidth::Wide, text::AmbiguousWidth::Narrow}) {
+    text::CharModel model{text::CharSet::Utf8, ambiguous};
+    KinsokuTables plain, forbidding;
+    useLists(plain, "", "", model);
+    for (char32_t cp = 0x20; cp < 0x10000; ++cp) {
+      if (cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+      std::string one = utf8(cp);
+      useLists(forbidding, "", one, model);
+      KinsokuTables& tables = cp % 2 == 0 ? plain : forbidding;
+      std::size_t at = 3 * (rng() % 16);  // among the kanji, at a character's start
+      std::string line = kanji.substr(0, at) + one + kanji.substr(at) + kanji;
+      std::vector<std::size_t> ends{0}, columns{0};
+      for (std::size_t pos = 0;;) {
+        Token t = nextTokenUtf8(line, pos);
+        if (t.endOfLine) break;
+        ends.push_back(pos);
+        columns.push_back(columns.back() + text::columnsOf(t.text, model));
+      }
+      std::size_t room = rng() % 2 == 0 ? 80 : at / 3 * 2 + rng() % 6;
+      PlainRun run = jumpRunUtf8(line, 0, room, tables);
+      auto end = std::find(ends.begin(), ends.end(), run.end);
+      ASSERT_NE(end, ends.end()) << std::hex << static_cast<unsigned>(cp) << ": inside a token";
+      ASSERT_EQ(run.columns, columns[static_cast<std::size_t>(end - ends.begin())])
+          << std::hex << static_cast<unsigned>(cp);
+      ASSERT_LE(run.columns, room) << std::hex << static_cast<unsigned>(cp);
+      std::string_view taken = std::string_view(line).substr(0, run.end);
+      if (taken.find(one) != std::string_view::npos) {  // then it is placed unchanged, and fits
+        ASSERT_TRUE(cp != 0x3000 && cp != '\t' && cp != '@') << std::hex << static_cast<unsigned>(cp);
+        ASSERT_FALSE(&tables == &forbidding && taken.ends_with(one)) << std::hex << static_cast<unsigned>(cp);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo::postprocess
 
