@@ -211,7 +211,7 @@ class LineFiller {
 
   // The run from the position that goes on the line unchanged.
   PlainRun placedRun(std::string_view text, std::size_t room) {
-    if (model_.isUtf8()) return plainRunUtf8(text, position_, room, tables_);
+    if (model_.isUtf8()) return jumpRunUtf8(text, position_, room, tables_);
     return jumpRun(text, position_, room, tables_, stops_);
   }
 

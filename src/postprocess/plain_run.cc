@@ -255,6 +255,43 @@ PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t r
   return {p, columns, stop, stop != 0 ? scan.stopColumns : 0};
 }
 
+namespace {
+
+// Whether the token at `at` (a token's start below the line's end) may be
+// in the line-end list: a quick no for most ASCII bytes, else the tokenizer's
+// answer. Its end, when it is; else `at`.
+std::size_t endForbiddenTokenEnd(std::string_view line, std::size_t at, const text::CharTable& endForbidden) {
+  auto c = static_cast<unsigned char>(line[at]);
+  if (c < 0x80 && !endForbidden.single[c] && endForbidden.others.empty()) return at;
+  std::size_t end = at;
+  Token token = nextTokenUtf8(line, end);
+  return text::contains(endForbidden, token.text) ? end : at;
+}
+
+}  // namespace
+
+PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables) {
+  const std::size_t n = line.size();
+  // The run so far: it ends with a plain run, whose stop it keeps.
+  PlainRun taken = plainRunUtf8(line, position, room, tables);
+  while (taken.stop == 0 && taken.end < n) {
+    std::size_t at = taken.end, columns = taken.columns;
+    PlainRun after{at, 0};
+    do {  // forbidden tokens, each fitting, until a plain run takes something
+      std::size_t end = endForbiddenTokenEnd(line, at, tables.lineEndForbidden);
+      if (end == at) return taken;
+      std::size_t width = text::columnsOf(line.substr(at, end - at), tables.model);
+      if (columns + width > room) return taken;
+      at = end;
+      columns += width;
+      after = plainRunUtf8(line, at, room - columns, tables);
+    } while (after.end == at && after.stop == 0 && at < n);
+    if (after.end == at) return taken;  // nothing after them fits: they wait for the next line
+    taken = {after.end, columns + after.columns, after.stop, after.stopColumns};
+  }
+  return taken;
+}
+
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
   const text::CharTable& endForbidden = tables.lineEndForbidden;

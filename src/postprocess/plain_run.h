@@ -78,6 +78,17 @@ class JumpStops {
 [[nodiscard]] PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room,
                                const KinsokuTables& tables, JumpStops& stops);
 
+// The UTF-8 run as filling by jumping: plain runs (plainRunUtf8), and
+// between them the line-end forbidden tokens that fit when plain tokens
+// after them fit too (they go with those), so the run never ends in one.
+// Its stop is the last plain run's, and it ends as that run does where no
+// forbidden token follows. Filling by the tokens only: the opportunity
+// filler needs runs without them.
+//
+//   PlainRun run = jumpRunUtf8(line, 0, 71, tables);
+[[nodiscard]] PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room,
+                                   KinsokuTables& tables);
+
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                                        KinsokuTables& tables) {
   if (tables.model.isUtf8()) return plainRunUtf8(line, position, room, tables);

@@ -195,7 +195,8 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
   // UTF-8 that plain runs must leave to the tokens: bytes that begin no
   // character, sequences cut short, marks that join the character before,
   // emoji, narrow and ambiguous characters among kana and kanji, half-width
-  // and full-width forms, and a Latin letter that goes on a word.
+  // and full-width forms, a Latin letter that goes on a word, and more of
+  // the three-byte ones among kana and kanji that are not two plain columns.
   const std::vector<std::string> utf8Strays = {"\x80",
                                                "\xE3\x81",
                                                "\xE3",
@@ -214,17 +215,35 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
                                                "Ａ",
                                                "é",
                                                "caf\u00E9",
-                                               std::string(1, '\0')};
+                                               std::string(1, '\0'),
+                                               "e\u0301",
+                                               "\u302A",
+                                               "\u3030",
+                                               "\u303D",
+                                               "\u3040",
+                                               "\u3097",
+                                               "\u3100",
+                                               "\u3130",
+                                               "\u318F",
+                                               "\u31E4",
+                                               "\u321F",
+                                               "\u3297",
+                                               "\u3299"};
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};
     std::vector<std::string> words = inModel(japanese, model);
     const std::vector<std::string>& own = utf8 ? utf8Strays : strays;
     words.insert(words.end(), own.begin(), own.end());
-    for (bool ownLists : {false, true}) {
+    // The default lists, then lists of one's own: with ASCII and wide
+    // characters, and (UTF-8) with a cluster.
+    for (int lists = 0; lists < (utf8 ? 3 : 2); ++lists) {
+      bool ownLists = lists != 0;
       config::FormatSettings f = narrowFormat();
       std::string rs = ownLists ? "」。a@" : *platform::sjisToUtf8(config::kDefaultLineHead);
-      std::string re = ownLists ? "「（b " : *platform::sjisToUtf8(config::kDefaultLineEnd);
+      std::string re = lists == 2 ? "(日e\u0301"
+                       : ownLists ? "「（b "
+                                  : *platform::sjisToUtf8(config::kDefaultLineEnd);
       KinsokuTables tables;
       useLists(tables, utf8 ? rs : *platform::utf8ToSjis(rs), utf8 ? re : *platform::utf8ToSjis(re), model);
       for (int round = 0; round < 500; ++round) {

@@ -155,6 +155,7 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
 // the full-width space or the token that does not fit, less the line-end
 // forbidden tokens just before: from every token start of the line, with
 // one stops reader going forwards. The stop it knows is the next token.
+// The same in UTF-8, over the characters that are not plain.
 TEST(JumpRun, MatchesTokenByToken) {
   std::mt19937 rng(20261220);
   const std::vector<std::string>& pieces = kRunPieces;
@@ -193,6 +194,159 @@ TEST(JumpRun, MatchesTokenByToken) {
         ASSERT_FALSE(
             text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
         ASSERT_EQ(run.stopColumns, run.stop);
+      }
+    }
+  }
+  // In UTF-8 (jumpRunUtf8), lines of Japanese text with forbidden tokens at
+  // every place, and now and then what the plain runs in it leave to the
+  // tokens: it may end early there, but never inside a token, after a
+  // forbidden one or past a token that is not placed unchanged.
+  const std::vector<std::string> simple = {"a",
+                                           "b1",
+                                           "x.y",
+                                           ",",
+                                           " ",
+                                           "\t",
+                                           "@x",
+                                           "(",
+                                           "日",
+                                           "本語を",
+                                           "「",
+                                           "。",
+                                           "、",
+                                           "\xE3\x80\x80",
+                                           "漢字かな交じり文です",
+                                           "ｱ",
+                                           "ー",
+                                           "3.14"};
+  const std::vector<std::string> hard = {"é",
+                                         "caf\u00E9",
+                                         "e\u0301",
+                                         "\u0301",
+                                         "😀",
+                                         "👨\u200D👩",
+                                         "①",
+                                         "\xE3\x81",
+                                         "\x80",
+                                         "\xE0\x80\x80",
+                                         "\xED\xA0\x80",
+                                         "Ａ",
+                                         "（",
+                                         "ｶﾞ",
+                                         "か\u3099",
+                                         "\u3099",
+                                         "\u302A",
+                                         "\u3030",
+                                         "\u303D",
+                                         "\u303F",
+                                         "\u3040",
+                                         "\u3097",
+                                         "\u3100",
+                                         "\u3130",
+                                         "\u318F",
+                                         "\u31E4",
+                                         "\u321F",
+                                         "\u3248",
+                                         "\u3297",
+                                         "\u3299",
+                                         "\u4DC0",
+                                         "@ab(c d)",
+                                         std::string(1, '\0')};
+  // ASCII and wide characters, a cluster, and the blank.
+  const std::vector<std::string> lists = {"", "「(", "日「", "本", "a", "(b 「", "か\u3099e\u0301(", "、。"};
+  for (int round = 0; round < 3000; ++round) {
+    bool exact = round % 2 == 0;
+    std::string line;
+    for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) {
+      const auto& kind = exact || rng() % 4 != 0 ? simple : hard;
+      line += kind[rng() % kind.size()];
+    }
+    if (round % 8 == 1) line += rng() % 2 == 0 ? "\xE3\x81" : "\xE3";
+    text::CharModel model{text::CharSet::Utf8,
+                          round % 4 < 2 ? text::AmbiguousWidth::Wide : text::AmbiguousWidth::Narrow};
+    KinsokuTables tables;
+    useLists(tables, "", lists[rng() % lists.size()], model);
+    std::vector<std::size_t> starts{0};
+    for (std::size_t pos = 0; !nextTokenUtf8(line, pos).endOfLine;) starts.push_back(pos);
+    for (std::size_t start : starts) {
+      std::size_t room = rng() % (round % 3 != 0 ? 16 : 80);
+      // The token ends from the start, their columns, and the longest
+      // prefix of placed tokens that fits and ends in no forbidden one.
+      std::vector<std::size_t> ends{start}, columns{0};
+      std::vector<bool> placed, forbidden;
+      std::size_t best = 0;
+      for (std::size_t pos = start;;) {
+        Token t = nextTokenUtf8(line, pos);
+        if (t.endOfLine) break;
+        ends.push_back(pos);
+        columns.push_back(columns.back() + text::columnsOf(t.text, model));
+        placed.push_back(t.text != "\t" && t.text != "\xE3\x80\x80" && t.text[0] != '@');
+        forbidden.push_back(text::contains(tables.lineEndForbidden, t.text));
+        if (!placed.back() || columns.back() > room) break;
+        if (!forbidden.back()) best = ends.size() - 1;
+      }
+      PlainRun run = jumpRunUtf8(line, start, room, tables);
+      auto at = std::find(ends.begin(), ends.end(), run.end);
+      ASSERT_NE(at, ends.end()) << round << ": inside a token, from " << start << " room " << room;
+      auto index = static_cast<std::size_t>(at - ends.begin());
+      ASSERT_LE(index, best) << round << " from " << start << " room " << room;
+      ASSERT_TRUE(index == 0 || !forbidden[index - 1]) << round << " from " << start;
+      ASSERT_EQ(run.columns, columns[index]) << round << " from " << start << " room " << room;
+      if (exact) {
+        ASSERT_EQ(index, best) << round << " from " << start << " room " << room;
+      }
+      if (run.stop != 0) {  // the next token, placed unchanged, not forbidden and too wide
+        ASSERT_LT(index + 1, ends.size()) << round;
+        ASSERT_EQ(run.stop, ends[index + 1] - ends[index]) << round;
+        ASSERT_EQ(run.stopColumns, columns[index + 1] - columns[index]) << round;
+        ASSERT_TRUE(placed[index] && !forbidden[index]) << round;
+        ASSERT_GT(columns[index + 1], room) << round;
+      }
+    }
+  }
+}
+
+// Every character of the Basic Multilingual Plane, at a random place among
+// kana and kanji: a jump takes it as the tokens do, or stops before it,
+// with either ambiguous width and with it in the line-end list or not.
+TEST(JumpRun, EveryCharacterAmongKanji) {
+  auto utf8 = [](char32_t cp) {
+    auto byte = [](char32_t b) { return static_cast<char>(b); };
+    if (cp < 0x80) return std::string(1, byte(cp));
+    if (cp < 0x800) return std::string{byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
+    return std::string{byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
+  };
+  std::mt19937 rng(3);
+  const std::string kanji = "日本語の文章です漢字かな交じり文";
+  for (auto ambiguous : {text::AmbiguousWidth::Wide, text::AmbiguousWidth::Narrow}) {
+    text::CharModel model{text::CharSet::Utf8, ambiguous};
+    KinsokuTables plain, forbidding;
+    useLists(plain, "", "", model);
+    for (char32_t cp = 0x20; cp < 0x10000; ++cp) {
+      if (cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+      std::string one = utf8(cp);
+      useLists(forbidding, "", one, model);
+      KinsokuTables& tables = cp % 2 == 0 ? plain : forbidding;
+      std::size_t at = 3 * (rng() % 16);  // among the kanji, at a character's start
+      std::string line = kanji.substr(0, at) + one + kanji.substr(at) + kanji;
+      std::vector<std::size_t> ends{0}, columns{0};
+      for (std::size_t pos = 0;;) {
+        Token t = nextTokenUtf8(line, pos);
+        if (t.endOfLine) break;
+        ends.push_back(pos);
+        columns.push_back(columns.back() + text::columnsOf(t.text, model));
+      }
+      std::size_t room = rng() % 2 == 0 ? 80 : at / 3 * 2 + rng() % 6;
+      PlainRun run = jumpRunUtf8(line, 0, room, tables);
+      auto end = std::find(ends.begin(), ends.end(), run.end);
+      ASSERT_NE(end, ends.end()) << std::hex << static_cast<unsigned>(cp) << ": inside a token";
+      ASSERT_EQ(run.columns, columns[static_cast<std::size_t>(end - ends.begin())])
+          << std::hex << static_cast<unsigned>(cp);
+      ASSERT_LE(run.columns, room) << std::hex << static_cast<unsigned>(cp);
+      std::string_view taken = std::string_view(line).substr(0, run.end);
+      if (taken.find(one) != std::string_view::npos) {  // then it is placed unchanged, and fits
+        ASSERT_TRUE(cp != 0x3000 && cp != '\t' && cp != '@') << std::hex << static_cast<unsigned>(cp);
+        ASSERT_FALSE(&tables == &forbidding && taken.ends_with(one)) << std::hex << static_cast<unsigned>(cp);
       }
     }
   }
