@@ -49,6 +49,15 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
 
 namespace {
 
+// The first URL that begins at or after `from`, searched for from the
+// input's start (where a search may begin: fillInPieces keeps it so).
+text::UrlSpan firstUrlFrom(std::string_view input, std::size_t from, const text::CharModel& model) {
+  text::UrlSpan url = text::nextUrlSpan(input, 0, model);
+  while (url.start != std::string_view::npos && url.start < from)
+    url = text::nextUrlSpan(input, url.end, model);
+  return url;
+}
+
 // One input line being filled: the line being built, the tokens held back
 // (line-end forbidden ones, which go wherever the token after them goes)
 // and where the input has been read to.
@@ -78,7 +87,7 @@ class LineFiller {
         line_(scratch.building),
         held_(scratch.held),
         scratch_(scratch),
-        url_(wholeUrls ? text::nextUrlSpan(input, from, model_) : text::UrlSpan{}),
+        url_(wholeUrls ? firstUrlFrom(input, from, model_) : text::UrlSpan{}),
         fastPaths_(scratch.fastPaths),
         last_(last),
         stops_(model_.isUtf8() ? std::string_view() : input, from),
@@ -306,7 +315,7 @@ class OpportunityFiller {
         scratch_(scratch),
         fastPaths_(scratch.fastPaths),
         last_(last),
-        urlsFrom_(wholeUrls ? from : std::string_view::npos),
+        urlsFrom_(wholeUrls ? 0 : std::string_view::npos),
         stops_(model_.isUtf8() ? std::string_view() : input, from) {
     starts_.assign(1, from);
     urls_.clear();
@@ -753,6 +762,11 @@ class OpportunityFiller {
     bool cutShort = broken && more &&
                     (static_cast<std::int64_t>(lineColumns_) > shortUpTo_ ||
                      static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_);
+    // The word after may have been measured up to where the input ends.
+    if (!last_ && starts_.back() + kPieceMargin > input_.size()) {
+      unsettled_ = true;
+      return;
+    }
     sink_.take(sink_.context, line_, lineColumns_, cutShort);
     line_ = prefixes_.continuation;
     lineColumns_ = continuationColumns_;
@@ -827,11 +841,12 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
     // be read again from the same start, so the kept text doubles first
     // (a word longer than any piece is read in time linear in its length).
     bool stuck = next == from;
-    if (unicodeBreaks) {
-      // The break finder reads the kept text from its start: keep it from a
-      // point it may begin at, or all of it while there is none.
-      keep = next < kPieceHistory ? std::string_view::npos
-                                  : text::lastFreshStart(kept, tables.model, from, next - kPieceHistory);
+    if (unicodeBreaks || wholeUrls) {
+      // The break finder, and the search for URLs (a URL is told by what
+      // stands before it), read the kept text from its start: keep it from
+      // a point they may begin at, or all of it while there is none.
+      keep = unicodeBreaks ? text::lastFreshStart(kept, tables.model, from, next, wholeUrls)
+                           : text::lastUrlSearchStart(kept, tables.model, from, next);
       if (keep == std::string_view::npos) {
         keep = 0;
         stuck = true;

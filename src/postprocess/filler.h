@@ -95,10 +95,11 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
 // the first, `last` when `text` reaches the line's end (which returns
 // text.size()). A line is settled only kPieceMargin bytes or more before
 // the end of a piece that is not the last, so pieces should be much
-// longer, and hold kPieceHistory bytes before `from` (a URL is told by
-// the byte before it). At the opportunities, a piece must begin where the
-// break finder may begin reading (text::lastFreshStart), with the parity
-// of the '"' before it in scratch.begun.quoteOpen: fillInPieces does so.
+// longer. With `wholeUrls`, a piece must begin where a search for URLs may
+// begin (text::lastUrlSearchStart: a URL is told by what stands before
+// it); at the opportunities, where the break finder may begin reading too
+// (text::lastFreshStart), with the parity of the '"' before it in
+// scratch.begun.quoteOpen. fillInPieces does so.
 //
 //   std::size_t from = fillPiece(piece, 0, false, false, ...);
 //   // keep piece[from - kPieceHistory, ...), read more behind it, then

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "text/sjis.h"
+#include "text/url_span.h"
 
 namespace quillo::text {
 namespace {
@@ -524,9 +525,9 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
 }
 
 std::size_t lastFreshStart(std::string_view line, const CharModel& model, std::size_t from,
-                           std::size_t before) {
+                           std::size_t before, bool urlSearch) {
   std::size_t found = std::string_view::npos;
-  bool plainBefore = false;
+  bool searchMayBegin = false;  // after the character before
   for (std::size_t p = from; p < line.size() && p <= before;) {
     std::size_t end = p + 1;
     if (model.isUtf8()) {
@@ -537,8 +538,8 @@ std::size_t lastFreshStart(std::string_view line, const CharModel& model, std::s
     }
     BreakInfo info = infoAt(line, model, p, end);
     bool plain = info.isCharacter() && (info.lb() == U_LB_ALPHABETIC || info.lb() == U_LB_IDEOGRAPHIC);
-    if (plain && plainBefore) found = p;
-    plainBefore = plain;
+    if (plain && p > from && (searchMayBegin || !urlSearch)) found = p;
+    searchMayBegin = endsUrlRuns(static_cast<unsigned char>(line[p]));
     p = end;
   }
   return found;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/sjis.h"
+#include "text/utf8_text.h"
 
 namespace quillo::text {
 namespace {
@@ -121,6 +122,22 @@ UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& mo
     ++i;
   }
   return {};
+}
+
+std::size_t lastUrlSearchStart(std::string_view line, const CharModel& model, std::size_t from,
+                               std::size_t before) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t p = from; p < line.size() && p < before;) {
+    auto first = static_cast<unsigned char>(line[p]);
+    if (model.isUtf8()) {
+      CodePoint one = decodeUtf8(line, p);
+      p += one.valid ? one.length : 1;
+    } else {
+      p += isLeadByte(first) && p + 1 < line.size() ? 2 : 1;
+    }
+    if (endsUrlRuns(first) && p <= before) found = p;
+  }
+  return found;
 }
 
 }  // namespace quillo::text

@@ -19,7 +19,23 @@ struct UrlSpan {
 };
 
 // The first URL or address that begins at or after `from`, a character
-// boundary of `line`.
+// boundary of `line`: `from` is the line's start, the end of a URL or
+// address the search found before, or a point after a character that
+// ends every search's run (endsUrlRuns), so that the search goes on from
+// there as from the line's start.
 UrlSpan nextUrlSpan(std::string_view line, std::size_t from, const CharModel& model);
+
+// Whether a character beginning with `first` ends every URL and every run
+// of an address's bytes: one past ASCII, a blank, a control, '<', '>' or
+// '"'. A search may begin after it (a line read in pieces drops what is
+// before such a point).
+[[nodiscard]] inline bool endsUrlRuns(unsigned char first) {
+  return first >= 0x80 || first <= 0x20 || first == '<' || first == '>' || first == '"';
+}
+
+// The last character start q in (from, before] (from a character's start)
+// after a character that endsUrlRuns; npos for none.
+[[nodiscard]] std::size_t lastUrlSearchStart(std::string_view line, const CharModel& model, std::size_t from,
+                                             std::size_t before);
 
 }  // namespace quillo::text

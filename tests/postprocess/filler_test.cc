@@ -332,5 +332,54 @@ TEST(Filler, InPiecesAsWhole) {
   }
 }
 
+// Pieces of one size after a first of another.
+struct EvenPieces {
+  std::string_view rest;
+  std::size_t size;
+  static std::string_view next(void* context, bool& ended) {
+    auto& p = *static_cast<EvenPieces*>(context);
+    std::string_view piece = p.rest.substr(0, p.size);
+    p.rest.remove_prefix(piece.size());
+    ended = p.rest.empty();
+    return piece;
+  }
+};
+
+// What reads back or ahead of where a piece resumes: a URL after "-" (a
+// run of an address's bytes, which holds none), and a word of combining
+// marks longer than the margin (whether the line before it was cut short
+// hangs on the word's columns). Every line start is made the start of a
+// piece, in both rules, with whole URLs.
+TEST(Filler, InPiecesAsWholeWhereverAPieceResumes) {
+  auto repeated = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string url = "-www.example.com/" + std::string(38, 'a') + "?" + std::string(21, 'a');
+  const std::string marks = "e" + repeated("\u0301", 2200) + std::string(100, 'b');
+  const std::string lines[] = {repeated("あ", 2025) + url + repeated("あ", 2000),
+                               repeated("あ", 1500) + " " + marks + " " + repeated("あ", 1700)};
+  const text::CharModel model{text::CharSet::Utf8};
+  config::FormatSettings f = narrowFormat();
+  f.rp = 71;
+  KinsokuTables tables;
+  useLists(tables, *platform::sjisToUtf8(f.rs), *platform::sjisToUtf8(f.re), model);
+  for (const std::string& line : lines) {
+    for (bool unicodeBreaks : {false, true}) {
+      std::vector<std::string> whole = testing::handedLines(line, {}, f, tables, true, true, unicodeBreaks);
+      for (std::size_t first = 1; first < line.size() - kPieceMargin; first += 29) {
+        FillScratch scratch;
+        std::vector<std::string> out;
+        std::string kept;
+        EvenPieces more{std::string_view(line).substr(first), 2 * kPieceMargin + 13};
+        fillInPieces(std::string_view(line).substr(0, first), LinePieces{&more, EvenPieces::next}, kept, {},
+                     f, tables, scratch, LineSink{&out, testing::recordHanded}, true, unicodeBreaks);
+        ASSERT_EQ(out, whole) << "first piece " << first << (unicodeBreaks ? " (UAX #14)" : "");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo::postprocess
