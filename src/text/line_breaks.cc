@@ -537,7 +537,18 @@ std::size_t lastFreshStart(std::string_view line, const CharModel& model, std::s
       end = p + 2;
     }
     BreakInfo info = infoAt(line, model, p, end);
-    bool plain = info.isCharacter() && (info.lb() == U_LB_ALPHABETIC || info.lb() == U_LB_IDEOGRAPHIC);
+    bool plain = false;
+    switch (info.isCharacter() ? info.lb() : -1) {
+      case U_LB_ALPHABETIC:
+      case U_LB_IDEOGRAPHIC:
+      case U_LB_HEBREW_LETTER:
+      case U_LB_H2:
+      case U_LB_H3:
+        plain = true;
+        break;
+      default:
+        break;
+    }
     if (plain && p > from && (searchMayBegin || !urlSearch)) found = p;
     searchMayBegin = endsUrlRuns(static_cast<unsigned char>(line[p]));
     p = end;

@@ -257,8 +257,9 @@ TEST(LineBreaks, AFreshStartReadsAsTheWholeLine) {
       "“",    "”",   " ",    "   ", "/etc", " /usr", "C.UTF-8", "--a-b", "2%",   "……", "abc", "3.14", "-1",
       "$5",   "1,0", "e.g.", "！",  "？",   "ｶﾀ",    "\t",      "　",    "¥100", "・", "x",   "日本", "ab",
       "々",   "ぁ",  "ゝ",   "——",  "-",    "'",     "[",       "]",     "{",    "}",  "%",   "+",    "#"};
-  const char* const utf8Only[] = {"‐",  "‑", "\u200B",   "\u2060",   "\u00A0", "\u0301",  "a\u0301", "\u200D",
-                                  "🇯🇵", "🇯", "👨\u200D👩", "👍🏻", "שלום",   "ภาษาไทย", "\u2E3A",  "·"};
+  const char* const utf8Only[] = {"‐",       "‑",      "\u200B",  "\u2060", "\u00A0",   "\u0301",
+                                  "a\u0301", "\u200D", "🇯🇵",      "🇯",      "👨\u200D👩", "👍🏻",
+                                  "שלום",    "한국어", "ภาษาไทย", "\u2E3A", "·"};
   const char* const strays[] = {"\x80", "\xE3\x81", "\xFF"};
   std::mt19937 rng(20261221);
   LineBreakFinder root(BreakRules::Root), strict;
