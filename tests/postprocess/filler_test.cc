@@ -8,6 +8,7 @@
 #include "platform/encoding.h"
 #include "support/fill_harness.h"
 #include "support/sjis.h"
+#include "support/utf8_samples.h"
 
 namespace quillo::postprocess {
 namespace {
@@ -192,43 +193,7 @@ TEST(Filler, TheFastWaysFillAsTokenByToken) {
   const std::vector<std::string>& japanese = kWords;
   const std::vector<std::string> strays = {"\x81",   "\x81 ",    "\xB1",
                                            "\x88\t", "\x88\x20", std::string(1, '\0')};
-  // UTF-8 that plain runs must leave to the tokens: bytes that begin no
-  // character, sequences cut short, marks that join the character before,
-  // emoji, narrow and ambiguous characters among kana and kanji, half-width
-  // and full-width forms, a Latin letter that goes on a word, and more of
-  // the three-byte ones among kana and kanji that are not two plain columns.
-  const std::vector<std::string> utf8Strays = {"\x80",
-                                               "\xE3\x81",
-                                               "\xE3",
-                                               "\xF0\x9F",
-                                               "\xED\xA0\x80",
-                                               "\xE0\x80\x80",
-                                               "\u3099",
-                                               "\u0301",
-                                               "😀",
-                                               "👨\u200D👩",
-                                               "\u303F",
-                                               "\u4DC0",
-                                               "\u3248",
-                                               "①",
-                                               "ｶﾞ",
-                                               "Ａ",
-                                               "é",
-                                               "caf\u00E9",
-                                               std::string(1, '\0'),
-                                               "e\u0301",
-                                               "\u302A",
-                                               "\u3030",
-                                               "\u303D",
-                                               "\u3040",
-                                               "\u3097",
-                                               "\u3100",
-                                               "\u3130",
-                                               "\u318F",
-                                               "\u31E4",
-                                               "\u321F",
-                                               "\u3297",
-                                               "\u3299"};
+  const std::vector<std::string>& utf8Strays = testing::hardUtf8();
   std::mt19937 rng(20261220);
   for (bool utf8 : {false, true}) {
     text::CharModel model = utf8 ? text::CharModel{text::CharSet::Utf8} : text::CharModel{};

@@ -14,6 +14,7 @@
 
 #include "support/sjis.h"
 #include "support/unicode_test_file.h"
+#include "support/utf8_samples.h"
 #include "text/sjis.h"
 
 namespace quillo::postprocess {
@@ -219,39 +220,7 @@ TEST(JumpRun, MatchesTokenByToken) {
                                            "ｱ",
                                            "ー",
                                            "3.14"};
-  const std::vector<std::string> hard = {"é",
-                                         "caf\u00E9",
-                                         "e\u0301",
-                                         "\u0301",
-                                         "😀",
-                                         "👨\u200D👩",
-                                         "①",
-                                         "\xE3\x81",
-                                         "\x80",
-                                         "\xE0\x80\x80",
-                                         "\xED\xA0\x80",
-                                         "Ａ",
-                                         "（",
-                                         "ｶﾞ",
-                                         "か\u3099",
-                                         "\u3099",
-                                         "\u302A",
-                                         "\u3030",
-                                         "\u303D",
-                                         "\u303F",
-                                         "\u3040",
-                                         "\u3097",
-                                         "\u3100",
-                                         "\u3130",
-                                         "\u318F",
-                                         "\u31E4",
-                                         "\u321F",
-                                         "\u3248",
-                                         "\u3297",
-                                         "\u3299",
-                                         "\u4DC0",
-                                         "@ab(c d)",
-                                         std::string(1, '\0')};
+  const std::vector<std::string>& hard = testing::hardUtf8();
   // ASCII and wide characters, a cluster, and the blank.
   const std::vector<std::string> lists = {"", "「(", "日「", "本", "a", "(b 「", "か\u3099e\u0301(", "、。"};
   for (int round = 0; round < 3000; ++round) {
