@@ -746,13 +746,6 @@ class OpportunityFiller {
   }
 
   void hand(bool broken, std::size_t resume) {
-    if (!last_) {
-      std::size_t next = resume < starts_.size() || has(resume) ? starts_[resume] : input_.size();
-      if (next + kPieceMargin > input_.size()) {
-        unsettled_ = true;
-        return;
-      }
-    }
     std::size_t kept = text::trimRight(line_).size();
     lineColumns_ -= line_.size() - kept;  // blanks are one column each
     line_.resize(kept);
@@ -762,7 +755,9 @@ class OpportunityFiller {
     bool cutShort = broken && more &&
                     (static_cast<std::int64_t>(lineColumns_) > shortUpTo_ ||
                      static_cast<std::int64_t>(continuationColumns_ + wordColumns(resume)) <= rp_);
-    // The word after may have been measured up to where the input ends.
+    // Unless every token read (the next line's first, and the word after
+    // the line, measured) ends this far before the input's end, the line
+    // may depend on what follows the input.
     if (!last_ && starts_.back() + kPieceMargin > input_.size()) {
       unsettled_ = true;
       return;
@@ -836,11 +831,11 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
     std::size_t next = fillPiece(kept, from, resume, ended, prefixes, format, tables, scratch, sink,
                                  wholeUrls, unicodeBreaks);
     if (ended) break;
-    std::size_t keep = next - std::min(kPieceHistory, next);
     // No line handed, or nothing the finder could drop: a piece more would
     // be read again from the same start, so the kept text doubles first
     // (a word longer than any piece is read in time linear in its length).
     bool stuck = next == from;
+    std::size_t keep = next;
     if (unicodeBreaks || wholeUrls) {
       // The break finder, and the search for URLs (a URL is told by what
       // stands before it), read the kept text from its start: keep it from
@@ -851,6 +846,8 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
         keep = 0;
         stuck = true;
       }
+    }
+    if (unicodeBreaks) {
       auto quotes = std::count(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keep), '"');
       scratch.begun.quoteOpen = scratch.begun.quoteOpen != (quotes % 2 != 0);
     }

@@ -102,10 +102,9 @@ void fillText(std::string_view line, const LinePrefixes& prefixes, const config:
 // scratch.begun.quoteOpen. fillInPieces does so.
 //
 //   std::size_t from = fillPiece(piece, 0, false, false, ...);
-//   // keep piece[from - kPieceHistory, ...), read more behind it, then
-//   from = fillPiece(kept, kPieceHistory, true, atEnd, ...);
+//   // keep piece[from, ...), read more behind it, then
+//   from = fillPiece(kept, 0, true, atEnd, ...);
 inline constexpr std::size_t kPieceMargin = 4096;
-inline constexpr std::size_t kPieceHistory = 16;
 std::size_t fillPiece(std::string_view text, std::size_t from, bool resume, bool last,
                       const LinePrefixes& prefixes, const config::FormatSettings& format,
                       KinsokuTables& tables, FillScratch& scratch, LineSink sink, bool wholeUrls = false,

@@ -1,5 +1,6 @@
 #include "postprocess/kinsoku.h"
 
+#include "postprocess/tokenizer.h"
 #include "text/sjis.h"
 #include "text/utf8_text.h"
 
@@ -34,6 +35,11 @@ void useLists(KinsokuTables& tables, std::string_view rs, std::string_view re, c
   bool rebuilt = text::useList(tables.lineEndForbidden, re, model);
   if (rebuilt && !model.isUtf8()) buildPlainPairs(tables.lineEndForbidden, *tables.plainPairs);
   if ((rebuilt || modelChanged) && model.isUtf8()) {
+    tables.asciiStretches = true;
+    for (unsigned c = 0; c < 0x80; ++c) {
+      if ((isWordByte(static_cast<unsigned char>(c)) || c == ' ') && tables.lineEndForbidden.single[c])
+        tables.asciiStretches = false;
+    }
     if (!tables.plainWidths) tables.plainWidths = std::make_unique<std::array<std::uint8_t, 65536>>();
     tables.plainWidths->fill(KinsokuTables::kUnknown);
     if (!tables.plainWide) tables.plainWide = std::make_unique<std::array<std::uint64_t, 1024>>();

@@ -31,6 +31,11 @@ struct KinsokuTables {
   // found so far, a bit each, small enough to stay in the nearest cache; a
   // character's bit is its sequence's key (wideKey).
   std::unique_ptr<std::array<std::uint64_t, 1024>> plainWide;
+  // UTF-8: the line-end list holds no word byte and not the blank (a
+  // one-letter word in it may not end a line; a word byte or blank alone
+  // is a token of its own), so that plain runs may take stretches of
+  // ASCII words and blanks at once.
+  bool asciiStretches = false;
 };
 
 // The sixteen bits of a three-byte UTF-8 sequence that vary (the lead

@@ -1,7 +1,6 @@
 #include "postprocess/plain_run.h"
 
 #include <array>
-#include <bitset>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -61,31 +60,17 @@ inline unsigned wordBytesMask(const unsigned char* p) {
 }
 #endif
 
-// Whether the line-end list holds none of the bytes of ASCII stretches
-// taken whole, word bytes and the blank (a one-letter word in it is a
-// token that may not end a line; a word byte or blank alone, a token of
-// its own in it). Built on first use, so that it is right when asked at
-// any time.
-inline bool stretchesPlain(const text::CharTable& endForbidden) {
-  static const std::bitset<256> stretchBytes = [] {
-    std::bitset<256> bytes;
-    for (std::size_t c = 0; c < 128; ++c) bytes[c] = isWordByte(static_cast<unsigned char>(c)) || c == ' ';
-    return bytes;
-  }();
-  return (endForbidden.single & stretchBytes).none();
-}
-
 #if defined(__SSE2__)
 // The stretch of ASCII at `p` (a token's start, sixteen bytes or more
 // before the line's end) that ends within sixteen bytes at a byte outside
 // ASCII, when the UTF-8 run takes all of its tokens, plain, one after the
 // other: its end, else `p`. Its bytes are word bytes and blanks (the
-// line-end list holds none: stretchesPlain) and other bytes past the blank
-// that are not "@" or in `endForbidden`, as the scan takes them; a word at
-// its end must not go on in a Latin letter or stop at a byte that begins no
-// character. Its tokens are a column a byte: the ASCII words and blanks
-// between kana and kanji are taken at once, not a token and a branch at a
-// time.
+// line-end list holds none: KinsokuTables::asciiStretches) and other bytes
+// past the blank that are not "@" or in `endForbidden`, as the scan takes
+// them; a word at its end must not go on in a Latin letter or stop at a
+// byte that begins no character. Its tokens are a column a byte: the ASCII
+// words and blanks between kana and kanji are taken at once, not a token
+// and a branch at a time.
 inline std::size_t asciiStretch(std::string_view line, std::size_t p, const text::CharTable& endForbidden) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
@@ -151,7 +136,7 @@ __attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, 
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t p = position, columns = 0;
-  const bool stretches = stretchesPlain(endForbidden);
+  const bool stretches = tables.asciiStretches;
   for (;;) {
     // Three-byte characters (kana, kanji) in a tight loop; plain two-column
     // ones (the usual kana and kanji) several at a time.
