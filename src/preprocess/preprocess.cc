@@ -106,6 +106,14 @@ struct MarkCount {
   bool mostlySpaced() const { return spaced * 2 > lines; }
 };
 
+// The text of an "@~" line for `level`, made in `buffer`.
+std::string_view levelText(char (&buffer)[24], std::size_t level) {
+  buffer[0] = '@';
+  buffer[1] = '~';
+  char* end = std::to_chars(buffer + 2, buffer + sizeof buffer, level).ptr;
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
 // The text of bulk lines not yet written: [from, to), in the reader's block.
 struct CrLfRun {
   const char* from = nullptr;
@@ -355,9 +363,8 @@ struct Preprocessor::State {
         auto count = marks.find(depth);
         setRefs(refsFor(count != marks.end() ? count->second : allMarks), origin);
       }
-      char level[32] = "@~";
-      char* end = std::to_chars(level + 2, level + sizeof level, depth + added).ptr;
-      io::writeText(out, std::string_view(level, static_cast<std::size_t>(end - level)));
+      char level[24];
+      io::writeText(out, levelText(level, depth + added));
       endLine();
       previous = depth;
       havePrevious = true;
@@ -448,11 +455,9 @@ struct Preprocessor::State {
 
   // The "@~" line of the bulk path, as beginReplyLine writes it.
   void writeLevelCrLf(std::size_t depth, std::int64_t origin) {
-    char level[32] = "@~";
-    char* end = std::to_chars(level + 2, level + sizeof level - 2, depth + added).ptr;
-    *end++ = '\r';
-    *end++ = '\n';
-    io::writeBytes(out, std::string_view(level, static_cast<std::size_t>(end - level)));
+    char level[24];
+    io::writeBytes(out, levelText(level, depth + added));
+    io::writeBytes(out, "\r\n");
     previous = depth;
     havePrevious = true;
     trace(origin);
@@ -714,8 +719,10 @@ bool Preprocessor::open() {
   if (s.message) s.writeAttribution();
   s.bulk = !s.message && !s.utf8 && !s.joining && !s.loose && !s.in.converts() && !s.out.converts() &&
            s.out.lineEnd() == "\r\n";
-  for (std::size_t depth = 0; s.bulk && depth < s.levelLines.size(); ++depth)
-    s.levelLines[depth] = "@~" + std::to_string(depth + s.added) + "\r\n";
+  for (std::size_t depth = 0; s.bulk && depth < s.levelLines.size(); ++depth) {
+    char level[24];
+    s.levelLines[depth] = std::string(levelText(level, depth + s.added)) + "\r\n";
+  }
   return true;
 }
 
