@@ -34,11 +34,12 @@ void findLineBreaks(std::string_view line, const CharModel& model, BreakRules ru
 // Where a long line may be read afresh, so that it need not be held whole:
 // the last character start p in (from, before] with a letter, an
 // ideograph or a Hangul syllable (Line_Break AL, HL, ID, H2 or H3) at it,
-// where no rule of UAX #14 reads across: the opportunities after p are the same in line.substr(p), read
-// with the parity of the '"' before p (findLineBreaks' `quoteOpen`). With
-// `urlSearch`, the character before p also ends every URL's run
-// (text::endsUrlRuns), so that a search for URLs may begin at p too.
-// `from` is a character's start; npos when there is no such point.
+// where no rule of UAX #14 reads across: the opportunities after p are the
+// same in line.substr(p), read with the parity of the '"' before p
+// (findLineBreaks' `quoteOpen`). With `urlSearch`, the character before p
+// also ends every URL's run (text::endsUrlRuns), so that a search for URLs
+// may begin at p too. `from` is a character's start; npos when there is
+// no such point.
 //
 //   std::size_t p = lastFreshStart(kept, model, 0, lineStart, true);
 //   // drop kept[0, p), carrying the '"' parity of what goes
