@@ -180,18 +180,11 @@ std::size_t digitsOf(std::int64_t value, char* out) {
 ReportNumbers::ReportNumbers(std::int64_t inputLine, std::int64_t outputLine)
     : inputSize(digitsOf(inputLine, input)), outputSize(outputLine < 0 ? 0 : digitsOf(outputLine, output)) {}
 
-namespace {
-
-// The parts of a report line around its numbers.
-constexpr std::string_view kColon = " : ", kOutput = " output = ";
-constexpr std::string_view kWarning = ": warning: ", kOutputLine = " (output line ";
-
-}  // namespace
-
 void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers,
                 std::string_view message, bool utf8) {
   // A report per line is common (a text of long words): its parts are
   // copied into place in one string, sized once.
+  constexpr std::string_view kColon = " : ", kOutput = " output = ";
   const std::size_t pad = numbers.inputSize < 5 ? 5 - numbers.inputSize : 0;
   const std::size_t size = name.size() + 1 + pad + numbers.inputSize + kColon.size() + message.size() +
                            (numbers.outputSize != 0 ? kOutput.size() + numbers.outputSize : 0);
@@ -223,34 +216,19 @@ void printFilterReport(const platform::Console& console, std::string_view file, 
   line.assign(file);
   line += ':';
   line.append(digits, std::to_chars(digits, digits + sizeof digits, inputLine).ptr);
-  line += kWarning;
+  line += ": warning: ";
   if (platform::utf8Messages(console)) {
     line += message;
   } else {
     line += inShiftJis(message);
   }
   if (outputLine >= 0) {
-    line += kOutputLine;
+    line += " (output line ";
     line.append(digits, std::to_chars(digits, digits + sizeof digits, outputLine).ptr);
     line += ')';
   }
   line += '\n';
   platform::writeError(console, line);
-}
-
-bool makeKeptReportLine(NumberedLine& line, std::string_view name, std::string_view input,
-                        std::string_view message, std::string_view output, std::string_view end) {
-  bool made = output.empty() ? line.make({name, " "}, input, {kColon, message}, output, {end})
-                             : line.make({name, " "}, input, {kColon, message, kOutput}, output, {end});
-  if (made && line.text().size() <= kMessageCapacity) return true;
-  line.forget();
-  return false;
-}
-
-bool makeKeptFilterReport(NumberedLine& line, std::string_view file, std::string_view input,
-                          std::string_view message, std::string_view output) {
-  return output.empty() ? line.make({file, ":"}, input, {kWarning, message, "\n"}, output, {})
-                        : line.make({file, ":"}, input, {kWarning, message, kOutputLine}, output, {")\n"});
 }
 
 std::string messageInUtf8(std::string_view text) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "io/numbered_line.h"
 #include "platform/console.h"
 #include "platform/language.h"
 
@@ -99,17 +98,6 @@ struct ReportNumbers {
 };
 void reportLine(std::string& line, std::string_view name, const ReportNumbers& numbers,
                 std::string_view message, bool utf8);
-
-// The lines of reportLine (followed by `end`) and of printFilterReport
-// (its message as the console takes it), made in a line kept from report
-// to report (numbered_line.h), so that the next report only renumbers it:
-// `input` and `output` are the numbers' digits (empty output: none), the
-// input's padded to five columns for reportLine's. False when the line is
-// not made: it would not fit, or reportLine's would be cut.
-bool makeKeptReportLine(NumberedLine& line, std::string_view name, std::string_view input,
-                        std::string_view message, std::string_view output, std::string_view end);
-bool makeKeptFilterReport(NumberedLine& line, std::string_view file, std::string_view input,
-                          std::string_view message, std::string_view output);
 
 // How a report names the character that begins `bytes` (UTF-8): " U+2460",
 // or " 0xE6" for a byte that begins none.

@@ -48,10 +48,14 @@ bool Reporter::writeKept(Texts& texts, std::int64_t outputLine) {
     // As io::printFilterReport writes it.
     inputDigits_.set(main_ && files_.piped ? files_.piped->origins->originOf(line_) : line_);
     const std::string_view input = inputDigits_.digits();
-    if (!texts.console.renumber(input, output) &&
-        !io::makeKeptFilterReport(texts.console, name_, input,
-                                  io::messagesInUtf8(console) ? texts.utf8 : texts.sjis, output))
-      return false;
+    if (!texts.console.renumber(input, output)) {
+      std::string_view message = io::messagesInUtf8(console) ? texts.utf8 : texts.sjis;
+      bool made = output.empty()
+                      ? texts.console.make({name_, ":"}, input, {": warning: ", message, "\n"}, output, {})
+                      : texts.console.make({name_, ":"}, input, {": warning: ", message, " (output line "},
+                                           output, {")\n"});
+      if (!made) return false;
+    }
     ++session_.reports;
     io::printMessageLine(console, texts.console.text());
     return true;
@@ -61,7 +65,12 @@ bool Reporter::writeKept(Texts& texts, std::int64_t outputLine) {
   const std::string_view input = inputDigits_.padded(5);
   auto keep = [&](io::NumberedLine& line, std::string_view name, std::string_view message,
                   std::string_view end) {
-    return line.renumber(input, output) || io::makeKeptReportLine(line, name, input, message, output, end);
+    if (line.renumber(input, output)) return true;
+    bool made = output.empty() ? line.make({name, " "}, input, {" : ", message}, output, {end})
+                               : line.make({name, " "}, input, {" : ", message, " output = "}, output, {end});
+    if (made && line.text().size() <= io::kMessageCapacity) return true;
+    line.forget();
+    return false;
   };
   if (errorLog_ != nullptr && !keep(texts.log, name_, utf8_ ? texts.utf8 : texts.sjis, {})) return false;
   std::string_view consoleName = name_, consoleMessage = texts.sjis;
