@@ -24,9 +24,9 @@ struct Run {
   bool unicodeBreaks;
 };
 
-void take(void* context, std::string_view line, std::size_t columns, bool early) {
+void take(void* context, std::string_view line, std::string_view more, std::size_t columns, bool early) {
   auto& out = *static_cast<std::string*>(context);
-  out.append(line).append(" ").append(std::to_string(columns)).append(early ? "!\n" : "\n");
+  out.append(line).append(more).append(" ").append(std::to_string(columns)).append(early ? "!\n" : "\n");
 }
 
 std::string whole(const Run& r, std::string_view line, bool fastPaths) {

@@ -56,6 +56,7 @@ class TextWriter {
   friend LineWritten writeConvertedLineEnd(TextWriter&);
   friend LineWritten writeLineEnd(TextWriter&);
   friend LineWritten writeTextLine(TextWriter&, std::string_view);
+  friend LineWritten writeTextLine(TextWriter&, std::string_view, std::string_view);
   friend bool isEmpty(const TextWriter&);
   friend void closeFile(TextWriter&);
   friend void publishFile(TextWriter&);
@@ -127,6 +128,25 @@ LineWritten writeConvertedLineEnd(TextWriter& file);
   std::memcpy(at, text.data(), n);
   std::memcpy(at + n, file.shortEnd_, sizeof file.shortEnd_);
   file.size_ += n + ending;
+  return {};
+}
+
+// A line given in two parts, `text` then `more`.
+[[nodiscard]] inline LineWritten writeTextLine(TextWriter& file, std::string_view text,
+                                               std::string_view more) {
+  const std::size_t n = text.size(), m = more.size(), ending = file.lineEnd_.size();
+  if (m == 0) return writeTextLine(file, text);
+  if (file.encoder_ || ending > sizeof file.shortEnd_ ||
+      n + m + sizeof file.shortEnd_ > kWriteBlock - file.size_) {
+    writeText(file, text);
+    writeText(file, more);
+    return writeLineEnd(file);
+  }
+  char* at = file.block_.get() + file.size_;
+  std::memcpy(at, text.data(), n);
+  std::memcpy(at + n, more.data(), m);
+  std::memcpy(at + n + m, file.shortEnd_, sizeof file.shortEnd_);
+  file.size_ += n + m + ending;
   return {};
 }
 

@@ -13,15 +13,16 @@ struct Filling {
   Reporter& reporter;
 };
 
-void writeFilled(void* context, std::string_view line, std::size_t columns, bool brokenEarly) {
+void writeFilled(void* context, std::string_view line, std::string_view more, std::size_t columns,
+                 bool brokenEarly) {
   auto& [run, reporter] = *static_cast<Filling*>(context);
-  writeOutputLine(run, line, reporter);
+  outputLineWritten(run, io::writeTextLine(run.output, line, more), reporter);
   auto length = static_cast<std::int64_t>(columns);
   // A line whose prefix left no room went out unbroken, longer than rp
   // whatever its tolerance: reported once, when it has text.
   const std::string& prefix = run.prefixes.first;
   if (length >= std::int64_t{run.format.rp} + run.format.rpa ||
-      (length >= run.format.rp && line.size() > prefix.size() &&
+      (length >= run.format.rp && line.size() + more.size() > prefix.size() &&
        prefixFillsLine(prefix, text::columnsOf(prefix, run.model), run.format.rp))) {
     reporter.report(kLineTooLong, run.state.outputLines);
   } else if (brokenEarly && length <= std::int64_t{run.format.rp} - run.format.rpm) {

@@ -32,9 +32,21 @@ void setLinePrefixes(LinePrefixes& p, const config::FormatSettings& format, std:
   p.continuation = p.first;
 }
 
+namespace {
+
+bool isFullWidthSpace(std::string_view token, const text::CharModel& model) {
+  return token == (model.isUtf8() ? std::string_view("\xE3\x80\x80") : std::string_view("\x81\x40"));
+}
+
+}  // namespace
+
+bool expandsOnLine(std::string_view token, const text::CharModel& model) {
+  return token == "\t" || isFullWidthSpace(token, model);
+}
+
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
                            const text::CharModel& model, std::size_t columns) {
-  if (token == (model.isUtf8() ? std::string_view("\xE3\x80\x80") : std::string_view("\x81\x40"))) {
+  if (isFullWidthSpace(token, model)) {
     out.append("  ");
     return 2;
   }
@@ -117,12 +129,14 @@ class LineFiller {
     // The line's end, and the token after it, must lie this far before the
     // input's end: what follows cannot change a token, a URL or a run there.
     if (position_ + kPieceMargin > input_.size()) return keepBegun();
+    materialize();
     scratch_.saved.assign(line_);
     const std::size_t columns = lineColumns_, position = position_;
     const text::UrlSpan url = url_;
     Ending end = fillUntilFull();
     bool tokenUsed = settleEnd(end);
     if (position_ + kPieceMargin > input_.size()) {
+      direct_ = {};
       line_.assign(scratch_.saved);
       held_.clear();
       heldColumns_ = 0;
@@ -146,6 +160,7 @@ class LineFiller {
 
  private:
   Step keepBegun() {
+    materialize();
     scratch_.begun.columns = lineColumns_;
     scratch_.begun.bare = bare_;
     scratch_.begun.rp = rp_;
@@ -159,7 +174,7 @@ class LineFiller {
     if (held_.empty() && inList(tables_.lineHeadForbidden, end.token)) {
       // A closing mark that does not fit is pulled onto the line.
       while (inList(tables_.lineHeadForbidden, end.token)) {
-        lineColumns_ += appendExpanded(line_, end.token.text, lineColumns_, tabs_, model_);
+        lineColumns_ += placeToken(end.token.text);
         end.token = next();
       }
       end.columns = end.token.endOfLine ? 0 : text::columnsOf(end.token.text, model_);
@@ -173,20 +188,21 @@ class LineFiller {
   // Hands over the line `end` ended and begins the next; true while the
   // input goes on.
   bool handLine(const Ending& end, bool tokenUsed) {
-    std::size_t kept = text::trimRight(line_).size();
-    lineColumns_ -= line_.size() - kept;  // blanks are one column each
-    line_.resize(kept);
+    std::string_view head = line_, body = text::trimRight(direct_);
+    if (body.empty()) head = text::trimRight(head);
+    lineColumns_ -= lineSize() - head.size() - body.size();  // blanks are one column each
     // A line before a word no line can hold was not cut short.
     bool cutShort =
         end.brokenEarly && !(wideWordsStay_ && !end.token.endOfLine && tooWideForAnyLine(end.columns));
-    sink_.take(sink_.context, line_, lineColumns_, cutShort);
+    sink_.take(sink_.context, head, body, lineColumns_, cutShort);
     bool carried = !tokenUsed && !end.token.endOfLine;
+    direct_ = {};
     line_.assign(prefixes_.continuation);
     bare_ = line_.size();
     lineColumns_ = continuationColumns_;
     flushHeld();
     if (carried) {
-      line_.append(end.token.text);
+      placeText(end.token.text);
       lineColumns_ += end.columns;
     }
     return carried;
@@ -203,6 +219,7 @@ class LineFiller {
 
   void flushHeld() {
     if (held_.empty()) return;
+    materialize();
     line_.append(held_);
     lineColumns_ += heldColumns_;
     held_.clear();
@@ -216,7 +233,44 @@ class LineFiller {
 
   // With the mail rules a word too wide for a line of its own is put on
   // the line that has nothing yet, never behind an empty one.
-  bool staysOnBareLine() const { return wideWordsStay_ && line_.size() == bare_ && held_.empty(); }
+  bool staysOnBareLine() const { return wideWordsStay_ && lineSize() == bare_ && held_.empty(); }
+
+  // The line is its scratch text, and after it direct_: the text behind the
+  // prefix, while it is bytes that follow one another in the input (nothing
+  // expanded or held) is a view of them, not copied before it goes out.
+  [[nodiscard]] std::size_t lineSize() const { return line_.size() + direct_.size(); }
+
+  // Puts bytes of the input on the line as they are.
+  void placeText(std::string_view bytes) {
+    if (direct_.data() != nullptr) {
+      if (bytes.data() == direct_.data() + direct_.size()) {
+        direct_ = std::string_view(direct_.data(), direct_.size() + bytes.size());
+        return;
+      }
+      materialize();
+    } else if (line_.size() == bare_) {  // the prefix alone
+      direct_ = bytes;
+      return;
+    }
+    line_.append(bytes);
+  }
+
+  // Puts a token of the input on the line as appendExpanded does; its columns.
+  std::size_t placeToken(std::string_view token, std::size_t columns = kUnmeasured) {
+    if (expandsOnLine(token, model_)) {
+      materialize();
+      return appendExpanded(line_, token, lineColumns_, tabs_, model_, columns);
+    }
+    placeText(token);
+    return columns != kUnmeasured ? columns : text::columnsOf(token, model_);
+  }
+
+  // Makes the line the scratch's text alone again.
+  void materialize() {
+    if (direct_.data() == nullptr) return;
+    line_.append(direct_);
+    direct_ = {};
+  }
 
   // The run from the position that goes on the line unchanged.
   PlainRun placedRun(std::string_view text, std::size_t room) {
@@ -232,7 +286,7 @@ class LineFiller {
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
       if (held_.empty() && room > 0 && fastPaths_) {
         PlainRun run = placedRun(input_.substr(0, url_.start), static_cast<std::size_t>(room));
-        line_.append(input_.substr(position_, run.end - position_));
+        placeText(input_.substr(position_, run.end - position_));
         lineColumns_ += run.columns;
         position_ = run.end;
         if (run.stop != 0) {  // the token that ends the line, already measured
@@ -243,7 +297,7 @@ class LineFiller {
             end.brokenEarly = true;
             return end;
           }
-          lineColumns_ += appendExpanded(line_, end.token.text, lineColumns_, tabs_, model_, end.columns);
+          lineColumns_ += placeToken(end.token.text, end.columns);
           continue;
         }
       }
@@ -259,7 +313,7 @@ class LineFiller {
         heldColumns_ += end.columns;
       } else {
         flushHeld();
-        lineColumns_ += appendExpanded(line_, end.token.text, lineColumns_, tabs_, model_, end.columns);
+        lineColumns_ += placeToken(end.token.text, end.columns);
       }
     }
   }
@@ -279,6 +333,7 @@ class LineFiller {
   bool last_;
   JumpStops stops_;
   std::size_t position_;
+  std::string_view direct_;  // the line's text behind the prefix, while a view of the input
   // Columns of the line and of the held tokens; bytes, in Shift-JIS.
   std::size_t lineColumns_ = 0;
   std::size_t heldColumns_ = 0;
@@ -762,7 +817,7 @@ class OpportunityFiller {
       unsettled_ = true;
       return;
     }
-    sink_.take(sink_.context, line_, lineColumns_, cutShort);
+    sink_.take(sink_.context, line_, {}, lineColumns_, cutShort);
     line_ = prefixes_.continuation;
     lineColumns_ = continuationColumns_;
   }

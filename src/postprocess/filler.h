@@ -32,14 +32,16 @@ struct LinePrefixes {
 void setLinePrefixes(LinePrefixes& prefixes, const config::FormatSettings& format, std::int16_t indentLevel,
                      std::int16_t quoteLevel, bool numbering, std::int16_t itemNumber);
 
-// Receives each finished line (without line end), its columns, and whether
-// it was broken because a token did not fit (rather than ended by the end
-// of the input). At UAX #14's opportunities, a line of rp - rpm columns or
+// Receives each finished line (without line end) as `line` followed by
+// `more` (a filler hands over text of its input uncopied), its columns,
+// and whether it was broken because a token did not fit (rather than ended
+// by the end of the input). At UAX #14's opportunities, a line of rp - rpm columns or
 // fewer broken before a word no line can hold was not broken early; a
 // longer line is not asked about that word.
 struct LineSink {
   void* context;
-  void (*take)(void* context, std::string_view line, std::size_t columns, bool brokenEarly);
+  void (*take)(void* context, std::string_view line, std::string_view more, std::size_t columns,
+               bool brokenEarly);
 };
 
 // Buffers the filler reuses from line to line.
@@ -130,6 +132,8 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
 // anything else itself. `columns` is the token's own width, when the
 // caller has measured it already.
 inline constexpr std::size_t kUnmeasured = static_cast<std::size_t>(-1);
+// Whether `token` becomes other text on a line (a full-width space, a TAB).
+[[nodiscard]] bool expandsOnLine(std::string_view token, const text::CharModel& model);
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
                            const text::CharModel& model = {}, std::size_t columns = kUnmeasured);
 

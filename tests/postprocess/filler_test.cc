@@ -38,8 +38,8 @@ std::vector<Out> filled(std::string_view line, const LinePrefixes& prefixes,
   useLists(tables, f.rs, f.re);
   FillScratch scratch;
   std::vector<Out> out;
-  auto take = [](void* context, std::string_view text, std::size_t, bool early) {
-    static_cast<std::vector<Out>*>(context)->push_back({std::string(text), early});
+  auto take = [](void* context, std::string_view text, std::string_view more, std::size_t, bool early) {
+    static_cast<std::vector<Out>*>(context)->push_back({std::string(text).append(more), early});
   };
   fillText(line, prefixes, f, tables, scratch, LineSink{&out, take});
   return out;

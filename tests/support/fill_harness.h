@@ -24,6 +24,7 @@ std::vector<std::string> handedLines(std::string_view line, const postprocess::L
                                      bool wholeUrls, bool fastPaths, bool unicodeBreaks);
 
 // The sink that handedLines records with (context: a vector of strings).
-void recordHanded(void* context, std::string_view line, std::size_t columns, bool early);
+void recordHanded(void* context, std::string_view line, std::string_view more, std::size_t columns,
+                  bool early);
 
 }  // namespace quillo::testing
