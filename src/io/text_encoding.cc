@@ -1,5 +1,6 @@
 #include "io/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -56,12 +57,16 @@ struct LineTally {
   long long invalid = 0;
 
   void take(std::string_view bytes) {
+    // The next CR and the next LF, each searched for again once passed.
+    std::size_t cr = bytes.find('\r'), lf = bytes.find('\n'), from = 0;
     for (;;) {
-      std::size_t at = bytes.find_first_of("\r\n");
-      text::feedUtf8(line, bytes.substr(0, at));
+      std::size_t at = std::min(cr, lf);
+      text::feedUtf8(line, bytes.substr(from, at == std::string_view::npos ? at : at - from));
       if (at == std::string_view::npos) return;
       endLine();
-      bytes.remove_prefix(at + 1);
+      from = at + 1;
+      if (cr == at) cr = bytes.find('\r', from);
+      if (lf == at) lf = bytes.find('\n', from);
     }
   }
   void endLine() {

@@ -1,6 +1,7 @@
 #include "postprocess/filler.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "postprocess/plain_run.h"
 #include "postprocess/tokenizer.h"
@@ -24,8 +25,12 @@ void setLinePrefixes(LinePrefixes& p, const config::FormatSettings& format, std:
   if (quoteLevel != 0 && !numbering) {
     for (std::int16_t i = 0; i < quoteLevel; ++i) p.first.append(format.refs);
   } else if (numbering && quoteLevel == 0) {
-    p.first += text::padLeft(text::formatNumber(itemNumber), 2);
-    p.first += ". ";
+    // The number right-aligned in two columns (a new paragraph's every time).
+    char digits[8];
+    const auto size =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, itemNumber).ptr - digits);
+    if (size < 2) p.first.append(2 - size, ' ');
+    p.first.append(digits, size).append(". ");
     p.continuation.assign(p.first.size(), ' ');
     return;
   }

@@ -112,6 +112,8 @@ TEST(Filler, PrefixesForTheState) {
       {1, 1, false, 0, {"    > ", "    > "}},
       {0, 0, true, 3, {" 3. ", "    "}},
       {1, 0, true, 12, {"    12. ", "        "}},
+      {0, 0, true, 123, {"123. ", "     "}},
+      {0, 0, true, -4, {"-4. ", "    "}},
       {1, 1, true, 1, {"    ", "    "}},  // quote marks and a number: the indentation alone
       {-1, -1, false, 0, {"", ""}},
   };
