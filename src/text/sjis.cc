@@ -42,6 +42,11 @@ std::size_t charUnitIndex(std::string_view unit, std::string_view list) {
 std::size_t leadRunBeforeSlow(std::string_view s, std::size_t floor, std::size_t end) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = end;
+  // Most runs are a few bytes (a trail byte is in the lead range about one
+  // time in three): those one at a time, before any vector is set up.
+  for (int step = 0; step < 4; ++step, --i) {
+    if (i == floor || !isLeadByte(bytes[i - 1])) return end - i;
+  }
 #if defined(__SSE2__)
   // Sixteen at a time: flipping 0x20 makes the two lead ranges one,
   // 0xA1..0xDC. Kanji text has long runs of lead-range bytes.
