@@ -149,6 +149,14 @@ __attribute__((always_inline)) inline Scan scanPlainUtf8(std::string_view line, 
       std::uint32_t four;
       std::memcpy(&four, bytes + p, 4);
       if ((four & 0xC0C0F0u) != 0x8080E0u) break;
+      // The usual character's answer from the small table (no overlong
+      // form or surrogate has a bit), the rest from the large one.
+      if (plainBit(tables.plainWide->data(), wideKey(four)) & 1u) {
+        if (columns + 2 > room) return {p, columns, 3, 2};
+        columns += 2;
+        p += 3;
+        continue;
+      }
       unsigned value = (four & 0x0Fu) << 12 | (four >> 2 & 0xFC0u) | (four >> 16 & 0x3Fu);
       // An overlong form or a surrogate is no character: its bytes are tokens, a column each.
       if (value < 0x800 || (value & 0xF800) == 0xD800) return {p, columns};
