@@ -35,6 +35,20 @@ void writeTextSlow(TextWriter& f, std::string_view text) {
   }
 }
 
+void writeTextSlow(TextWriter& f, std::string_view text, std::string_view more) {
+  flushText(f);
+  if (text.size() + more.size() >= kWriteBlock) {
+    // As one piece of that size goes: straight to the file.
+    if (!text.empty()) f.put(text.data(), text.size());
+    f.put(more.data(), more.size());
+    f.flushed_ += text.size() + more.size();
+  } else {
+    std::memcpy(f.block_.get(), text.data(), text.size());
+    std::memcpy(f.block_.get() + text.size(), more.data(), more.size());
+    f.size_ = text.size() + more.size();
+  }
+}
+
 void setTextEncoding(TextWriter& f, TextEncoding encoding, std::string_view lineEnd, bool asRead) {
   f.lineEnd_ = lineEnd;
   if (lineEnd.size() <= sizeof f.shortEnd_) std::memcpy(f.shortEnd_, lineEnd.data(), lineEnd.size());

@@ -51,6 +51,7 @@ class TextWriter {
   friend void flushText(TextWriter&);
   friend void setTextEncoding(TextWriter&, TextEncoding, std::string_view, bool);
   friend void writeTextSlow(TextWriter&, std::string_view);
+  friend void writeTextSlow(TextWriter&, std::string_view, std::string_view);
   friend void writeBytes(TextWriter&, std::string_view);
   friend void writeText(TextWriter&, std::string_view);
   friend LineWritten writeConvertedLineEnd(TextWriter&);
@@ -131,23 +132,37 @@ LineWritten writeConvertedLineEnd(TextWriter& file);
   return {};
 }
 
-// A line given in two parts, `text` then `more`.
+// `text` then `more`, which do not fit behind the pending output: that goes out first.
+void writeTextSlow(TextWriter& file, std::string_view text, std::string_view more);
+
+// A line given in two parts, `text` then `more`: the same bytes, and the
+// same blocks, as writeTextLine of the two joined.
 [[nodiscard]] inline LineWritten writeTextLine(TextWriter& file, std::string_view text,
                                                std::string_view more) {
   const std::size_t n = text.size(), m = more.size(), ending = file.lineEnd_.size();
   if (m == 0) return writeTextLine(file, text);
-  if (file.encoder_ || ending > sizeof file.shortEnd_ ||
-      n + m + sizeof file.shortEnd_ > kWriteBlock - file.size_) {
+  if (file.encoder_) {
     writeText(file, text);
     writeText(file, more);
     return writeLineEnd(file);
   }
-  char* at = file.block_.get() + file.size_;
-  std::memcpy(at, text.data(), n);
-  std::memcpy(at + n, more.data(), m);
-  std::memcpy(at + n + m, file.shortEnd_, sizeof file.shortEnd_);
-  file.size_ += n + m + ending;
-  return {};
+  const std::size_t room = kWriteBlock - file.size_;
+  if (ending <= sizeof file.shortEnd_ && n + m + sizeof file.shortEnd_ <= room) {
+    char* at = file.block_.get() + file.size_;
+    std::memcpy(at, text.data(), n);
+    std::memcpy(at + n, more.data(), m);
+    std::memcpy(at + n + m, file.shortEnd_, sizeof file.shortEnd_);
+    file.size_ += n + m + ending;
+    return {};
+  }
+  if (n + m > room) {
+    writeTextSlow(file, text, more);
+  } else {
+    std::memcpy(file.block_.get() + file.size_, text.data(), n);
+    std::memcpy(file.block_.get() + file.size_ + n, more.data(), m);
+    file.size_ += n + m;
+  }
+  return writeLineEnd(file);
 }
 
 // True when nothing was ever written to the file.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "support/workspace.h"
 
 namespace quillo {
@@ -45,6 +48,36 @@ TEST(FilterPipes, StandardInputOfEveryKind) {
       shell(ws, "printf 'あいう\\n\\004' | /usr/bin/script -qec '" + kQuillo + " --post' /dev/null");
   EXPECT_EQ(tty.code, 0);
   EXPECT_EQ(tty.out, "あいう\r\nあいう\r\n");
+}
+
+// Standard output and standard error on one pipe, as a terminal has them:
+// every report comes between lines of the text, also where the text's
+// writing fills a block in the middle of a line.
+TEST(FilterPipes, AReportNeverCutsALineOfText) {
+  Workspace ws;
+  std::string reply = "@~1\n";
+  for (int i = 0; i < 20000; ++i) reply += std::string(80, 'x') + "\n";  // each line reported
+  ws.write("reply.mpp", reply);
+  for (const char* rule : {"tokens", "unicode"}) {
+    SCOPED_TRACE(rule);
+    testing::RunResult r = shell(ws, kQuillo + " --post --line-break=" + rule + " < reply.mpp 2>&1");
+    std::size_t text = 0, reports = 0;
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+      end = r.out.find('\n', at);
+      if (end == std::string::npos) end = r.out.size();
+      std::string_view line = std::string_view(r.out).substr(at, end - at);
+      if (line == ">" + std::string(80, 'x')) {
+        ++text;
+      } else if (line.starts_with("<stdin>:")) {
+        ++reports;
+      } else {
+        ADD_FAILURE() << "a line cut: " << line.substr(0, 40);
+        break;
+      }
+    }
+    EXPECT_EQ(text, 20000u);
+    EXPECT_EQ(reports, 20000u);
+  }
 }
 
 // A pipe that never ends: output begins at once, in each filter (the
