@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "postprocess/filling_line.h"
 #include "postprocess/plain_run.h"
 #include "postprocess/tokenizer.h"
 #include "text/line_breaks.h"
@@ -66,6 +67,15 @@ std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t
 
 namespace {
 
+// Puts a token of the input on `line` as appendExpanded does; its columns.
+std::size_t placeExpanded(FillingLine& line, std::string_view token, std::size_t column, std::int16_t tabs,
+                          const text::CharModel& model, std::size_t columns = kUnmeasured) {
+  if (expandsOnLine(token, model))
+    return appendExpanded(line.materialized(), token, column, tabs, model, columns);
+  line.place(token);
+  return columns != kUnmeasured ? columns : text::columnsOf(token, model);
+}
+
 // The first URL that begins at or after `from`, searched for from the
 // input's start (where a search may begin: fillInPieces keeps it so).
 text::UrlSpan firstUrlFrom(std::string_view input, std::size_t from, const text::CharModel& model) {
@@ -117,8 +127,8 @@ class LineFiller {
       rp_ = scratch.begun.rp;
       return;
     }
-    line_ = prefixes.first;
-    lineColumns_ = text::columnsOf(line_, model_);
+    line_.reset(prefixes.first);
+    lineColumns_ = text::columnsOf(prefixes.first, model_);
     // A line the prefix fills has no column to break at.
     rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
     bare_ = line_.size();
@@ -134,15 +144,13 @@ class LineFiller {
     // The line's end, and the token after it, must lie this far before the
     // input's end: what follows cannot change a token, a URL or a run there.
     if (position_ + kPieceMargin > input_.size()) return keepBegun();
-    materialize();
-    scratch_.saved.assign(line_);
+    scratch_.saved.assign(line_.materialized());
     const std::size_t columns = lineColumns_, position = position_;
     const text::UrlSpan url = url_;
     Ending end = fillUntilFull();
     bool tokenUsed = settleEnd(end);
     if (position_ + kPieceMargin > input_.size()) {
-      direct_ = {};
-      line_.assign(scratch_.saved);
+      line_.reset(scratch_.saved);
       held_.clear();
       heldColumns_ = 0;
       lineColumns_ = columns;
@@ -165,7 +173,7 @@ class LineFiller {
 
  private:
   Step keepBegun() {
-    materialize();
+    line_.materialize();
     scratch_.begun.columns = lineColumns_;
     scratch_.begun.bare = bare_;
     scratch_.begun.rp = rp_;
@@ -192,22 +200,19 @@ class LineFiller {
 
   // Hands over the line `end` ended and begins the next; true while the
   // input goes on.
-  bool handLine(const Ending& end, bool tokenUsed) {
-    std::string_view head = line_, body = text::trimRight(direct_);
-    if (body.empty()) head = text::trimRight(head);
-    lineColumns_ -= lineSize() - head.size() - body.size();  // blanks are one column each
+  __attribute__((always_inline)) bool handLine(const Ending& end, bool tokenUsed) {
+    lineColumns_ -= line_.trimRight();  // blanks are one column each
     // A line before a word no line can hold was not cut short.
     bool cutShort =
         end.brokenEarly && !(wideWordsStay_ && !end.token.endOfLine && tooWideForAnyLine(end.columns));
-    sink_.take(sink_.context, head, body, lineColumns_, cutShort);
+    sink_.take(sink_.context, line_.head(), line_.tail(), lineColumns_, cutShort);
     bool carried = !tokenUsed && !end.token.endOfLine;
-    direct_ = {};
-    line_.assign(prefixes_.continuation);
+    line_.reset(prefixes_.continuation);
     bare_ = line_.size();
     lineColumns_ = continuationColumns_;
     flushHeld();
     if (carried) {
-      placeText(end.token.text);
+      line_.place(end.token.text);
       lineColumns_ += end.columns;
     }
     return carried;
@@ -224,8 +229,7 @@ class LineFiller {
 
   void flushHeld() {
     if (held_.empty()) return;
-    materialize();
-    line_.append(held_);
+    line_.materialized().append(held_);
     lineColumns_ += heldColumns_;
     held_.clear();
     heldColumns_ = 0;
@@ -238,43 +242,10 @@ class LineFiller {
 
   // With the mail rules a word too wide for a line of its own is put on
   // the line that has nothing yet, never behind an empty one.
-  bool staysOnBareLine() const { return wideWordsStay_ && lineSize() == bare_ && held_.empty(); }
+  bool staysOnBareLine() const { return wideWordsStay_ && line_.size() == bare_ && held_.empty(); }
 
-  // The line is its scratch text, and after it direct_: the text behind the
-  // prefix, while it is bytes that follow one another in the input (nothing
-  // expanded or held) is a view of them, not copied before it goes out.
-  [[nodiscard]] std::size_t lineSize() const { return line_.size() + direct_.size(); }
-
-  // Puts bytes of the input on the line as they are.
-  void placeText(std::string_view bytes) {
-    if (direct_.data() != nullptr) {
-      if (bytes.data() == direct_.data() + direct_.size()) {
-        direct_ = std::string_view(direct_.data(), direct_.size() + bytes.size());
-        return;
-      }
-      materialize();
-    } else if (line_.size() == bare_) {  // the prefix alone
-      direct_ = bytes;
-      return;
-    }
-    line_.append(bytes);
-  }
-
-  // Puts a token of the input on the line as appendExpanded does; its columns.
   std::size_t placeToken(std::string_view token, std::size_t columns = kUnmeasured) {
-    if (expandsOnLine(token, model_)) {
-      materialize();
-      return appendExpanded(line_, token, lineColumns_, tabs_, model_, columns);
-    }
-    placeText(token);
-    return columns != kUnmeasured ? columns : text::columnsOf(token, model_);
-  }
-
-  // Makes the line the scratch's text alone again.
-  void materialize() {
-    if (direct_.data() == nullptr) return;
-    line_.append(direct_);
-    direct_ = {};
+    return placeExpanded(line_, token, lineColumns_, tabs_, model_, columns);
   }
 
   // The run from the position that goes on the line unchanged.
@@ -291,7 +262,7 @@ class LineFiller {
       std::int64_t room = rp_ - static_cast<std::int64_t>(lineColumns_);
       if (held_.empty() && room > 0 && fastPaths_) {
         PlainRun run = placedRun(input_.substr(0, url_.start), static_cast<std::size_t>(room));
-        placeText(input_.substr(position_, run.end - position_));
+        line_.place(input_.substr(position_, run.end - position_));
         lineColumns_ += run.columns;
         position_ = run.end;
         if (run.stop != 0) {  // the token that ends the line, already measured
@@ -330,7 +301,7 @@ class LineFiller {
   const text::CharModel& model_;
   LineSink sink_;
   bool wideWordsStay_;
-  std::string& line_;
+  FillingLine line_;
   std::string& held_;
   FillScratch& scratch_;
   text::UrlSpan url_;  // the next URL: tokens and plain runs stop at its start
@@ -338,7 +309,6 @@ class LineFiller {
   bool last_;
   JumpStops stops_;
   std::size_t position_;
-  std::string_view direct_;  // the line's text behind the prefix, while a view of the input
   // Columns of the line and of the held tokens; bytes, in Shift-JIS.
   std::size_t lineColumns_ = 0;
   std::size_t heldColumns_ = 0;
@@ -387,8 +357,8 @@ class OpportunityFiller {
       rp_ = scratch.begun.rp;
       return;
     }
-    line_ = prefixes.first;
-    lineColumns_ = text::columnsOf(line_, model_);
+    line_.reset(prefixes.first);
+    lineColumns_ = text::columnsOf(prefixes.first, model_);
     rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
   }
 
@@ -452,7 +422,7 @@ class OpportunityFiller {
     std::size_t last = t;
     while (last > 0 && !mayBegin(last)) --last;
     // Blanks alone before it (an indented line's first word) are no line.
-    if (last > 0 && text::trimRight(std::string_view(line_).substr(0, placed_[last].first)).size() > bare_) {
+    if (last > 0 && line_.trimmedSize(placed_[last].first) > bare_) {
       cutAt(last);
       return last;
     }
@@ -528,7 +498,7 @@ class OpportunityFiller {
         PlainRun run = placedRun(text, r.position, static_cast<std::size_t>(room));
         if (run.end != r.position) {
           std::string_view placed = input_.substr(r.position, run.end - r.position);
-          line_.append(placed);
+          line_.place(placed);
           lineColumns_ += run.columns;
           r.position = run.end;
           // A plain run holds no line-end forbidden token: blanks alone keep what was before them.
@@ -568,10 +538,10 @@ class OpportunityFiller {
   bool placeFast(Reach& r, std::string_view token, std::size_t end, std::size_t columns) {
     std::size_t size = line_.size(), before = lineColumns_;
     if (columns == kUnmeasured) {
-      columns = appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      columns = placeExpanded(line_, token, lineColumns_, tabs_, model_);
       r.expanded |= isBlankText(token) && token != " ";
     } else if (static_cast<std::int64_t>(lineColumns_ + columns) <= rp_) {
-      line_.append(token);
+      line_.place(token);
     }
     if (static_cast<std::int64_t>(before + columns) > rp_) {
       line_.resize(size);
@@ -607,14 +577,14 @@ class OpportunityFiller {
                  : resumeBeforeHeld(r, from);
     }
     if (heads) return resumeAfterHanging(r);
-    if (text::trimRight(std::string_view(line_)).size() <= bare_) return kSlow;
+    if (line_.trimmedSize(line_.size()) <= bare_) return kSlow;
     if (isBlankText(r.stop)) return resumeAfterBlanks(r);
     if (breaks_.breaksBefore(r.position, from)) return r.position;
     // The stop may not begin a line: back off to the last token before it that may.
     std::size_t last = r.expanded ? 0 : lastBeginningBefore(r.position);
     if (last == 0) return kSlow;
     std::size_t size = bare_ + (starts_[last] - from);
-    if (text::trimRight(std::string_view(line_).substr(0, size)).size() <= bare_) return kSlow;
+    if (line_.trimmedSize(size) <= bare_) return kSlow;
     for (std::size_t t = last; starts_[t] < r.position; ++t)
       lineColumns_ -= text::columnsOf(token(t), model_);
     line_.resize(size);
@@ -628,7 +598,7 @@ class OpportunityFiller {
     std::size_t next = r.held;
     std::string_view first = readToken(input_.substr(0, r.url.start), next).text;
     if (isBlankText(first) || text::contains(tables_.lineHeadForbidden, first) ||
-        text::trimRight(std::string_view(line_)).size() <= bare_ || !breaks_.breaksBefore(r.held, from))
+        line_.trimmedSize(line_.size()) <= bare_ || !breaks_.breaksBefore(r.held, from))
       return kSlow;
     return r.held;
   }
@@ -636,14 +606,14 @@ class OpportunityFiller {
   // A closing mark that does not fit is pulled onto the line, with those
   // after it; the next line begins after them when it may.
   std::size_t resumeAfterHanging(const Reach& r) {
-    lineColumns_ += appendExpanded(line_, r.stop, lineColumns_, tabs_, model_, r.stopColumns);
+    lineColumns_ += placeExpanded(line_, r.stop, lineColumns_, tabs_, model_, r.stopColumns);
     std::size_t last = r.position, resume = r.position + r.stop.size();
     std::string_view word = isBlankText(r.stop) ? std::string_view() : r.stop;  // the last hung, blanks aside
     std::string_view text = input_.substr(0, r.url.start);
     for (std::size_t next = resume; resume < input_.size() && resume < r.url.start; resume = next) {
       std::string_view token = readToken(text, next).text;
       if (!text::contains(tables_.lineHeadForbidden, token)) break;
-      lineColumns_ += appendExpanded(line_, token, lineColumns_, tabs_, model_);
+      lineColumns_ += placeExpanded(line_, token, lineColumns_, tabs_, model_);
       if (!isBlankText(token)) word = token;
       last = resume;
     }
@@ -705,7 +675,7 @@ class OpportunityFiller {
   // end). Else 0.
   std::size_t afterBlanks(std::size_t t) {
     if (t == 0 || !isBlankText(token(t)) || !mayEndAfter(t - 1) ||
-        text::trimRight(std::string_view(line_).substr(0, placed_[t].first)).size() <= bare_)
+        line_.trimmedSize(placed_[t].first) <= bare_)
       return 0;
     std::size_t next = t + 1;
     while (has(next) && isBlankText(token(next))) ++next;
@@ -795,7 +765,7 @@ class OpportunityFiller {
     return !inList(tables_.lineEndForbidden, t);
   }
 
-  void place(std::size_t t) { lineColumns_ += appendExpanded(line_, token(t), lineColumns_, tabs_, model_); }
+  void place(std::size_t t) { lineColumns_ += placeExpanded(line_, token(t), lineColumns_, tabs_, model_); }
 
   // Columns from token t to the next that may begin a line.
   std::size_t wordColumns(std::size_t t) {
@@ -806,9 +776,7 @@ class OpportunityFiller {
   }
 
   void hand(bool broken, std::size_t resume) {
-    std::size_t kept = text::trimRight(line_).size();
-    lineColumns_ -= line_.size() - kept;  // blanks are one column each
-    line_.resize(kept);
+    lineColumns_ -= line_.trimRight();  // blanks are one column each
     // A line before a word no line can hold was not cut short. Only a line
     // short enough to be reported as short needs that word measured.
     bool more = resume < starts_.size() ? starts_[resume] < input_.size() : has(resume);
@@ -822,8 +790,8 @@ class OpportunityFiller {
       unsettled_ = true;
       return;
     }
-    sink_.take(sink_.context, line_, {}, lineColumns_, cutShort);
-    line_ = prefixes_.continuation;
+    sink_.take(sink_.context, line_.head(), line_.tail(), lineColumns_, cutShort);
+    line_.reset(prefixes_.continuation);
     lineColumns_ = continuationColumns_;
   }
 
@@ -843,7 +811,7 @@ class OpportunityFiller {
   KinsokuTables& tables_;
   const text::CharModel& model_;
   LineSink sink_;
-  std::string& line_;
+  FillingLine line_;
   // Where each token read and not yet gone out starts, then where reading goes on.
   std::vector<std::size_t>& starts_;
   // With whole URLs: the URLs found so far from the first that does not end
