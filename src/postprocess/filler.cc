@@ -44,11 +44,12 @@ bool isFullWidthSpace(std::string_view token, const text::CharModel& model) {
   return token == (model.isUtf8() ? std::string_view("\xE3\x80\x80") : std::string_view("\x81\x40"));
 }
 
-}  // namespace
-
+// Whether `token` becomes other text on a line (appendExpanded).
 bool expandsOnLine(std::string_view token, const text::CharModel& model) {
   return token == "\t" || isFullWidthSpace(token, model);
 }
+
+}  // namespace
 
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
                            const text::CharModel& model, std::size_t columns) {
@@ -244,6 +245,7 @@ class LineFiller {
   // the line that has nothing yet, never behind an empty one.
   bool staysOnBareLine() const { return wideWordsStay_ && line_.size() == bare_ && held_.empty(); }
 
+  // A token of the input on the line, expanded where it must be; its columns.
   std::size_t placeToken(std::string_view token, std::size_t columns = kUnmeasured) {
     return placeExpanded(line_, token, lineColumns_, tabs_, model_, columns);
   }

@@ -132,8 +132,6 @@ void fillInPieces(std::string_view first, LinePieces more, std::string& kept, co
 // anything else itself. `columns` is the token's own width, when the
 // caller has measured it already.
 inline constexpr std::size_t kUnmeasured = static_cast<std::size_t>(-1);
-// Whether `token` becomes other text on a line (a full-width space, a TAB).
-[[nodiscard]] bool expandsOnLine(std::string_view token, const text::CharModel& model);
 std::size_t appendExpanded(std::string& out, std::string_view token, std::size_t column, std::int16_t tabs,
                            const text::CharModel& model = {}, std::size_t columns = kUnmeasured);
 
