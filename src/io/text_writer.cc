@@ -24,28 +24,20 @@ void flushText(TextWriter& f) {
   f.size_ = 0;
 }
 
-void writeTextSlow(TextWriter& f, std::string_view text) {
-  flushText(f);
-  if (text.size() >= kWriteBlock) {
-    f.put(text.data(), text.size());
-    f.flushed_ += text.size();
-  } else {
-    std::memcpy(f.block_.get(), text.data(), text.size());
-    f.size_ = text.size();
-  }
-}
+void writeTextSlow(TextWriter& f, std::string_view text) { writeTextSlow(f, text, {}); }
 
 void writeTextSlow(TextWriter& f, std::string_view text, std::string_view more) {
   flushText(f);
-  if (text.size() + more.size() >= kWriteBlock) {
+  const std::size_t n = text.size(), m = more.size();
+  if (n + m >= kWriteBlock) {
     // As one piece of that size goes: straight to the file.
-    if (!text.empty()) f.put(text.data(), text.size());
-    f.put(more.data(), more.size());
-    f.flushed_ += text.size() + more.size();
+    if (n != 0) f.put(text.data(), n);
+    if (m != 0) f.put(more.data(), m);
+    f.flushed_ += n + m;
   } else {
-    std::memcpy(f.block_.get(), text.data(), text.size());
-    std::memcpy(f.block_.get() + text.size(), more.data(), more.size());
-    f.size_ = text.size() + more.size();
+    if (n != 0) std::memcpy(f.block_.get(), text.data(), n);
+    if (m != 0) std::memcpy(f.block_.get() + n, more.data(), m);
+    f.size_ = n + m;
   }
 }
 

@@ -77,6 +77,24 @@ std::size_t placeExpanded(FillingLine& line, std::string_view token, std::size_t
   return columns != kUnmeasured ? columns : text::columnsOf(token, model);
 }
 
+// How a filler's line begins: as the one begun in the scratch (`resume`),
+// or as the prefix. Its columns, the column it breaks at and its size while
+// it holds only its prefix.
+struct LineStart {
+  std::size_t columns;
+  std::int64_t rp;
+  std::size_t bare;
+};
+LineStart beginLine(FillingLine& line, const LinePrefixes& prefixes, const config::FormatSettings& format,
+                    const FillScratch& scratch, bool resume, const text::CharModel& model) {
+  if (resume) return {scratch.begun.columns, scratch.begun.rp, scratch.begun.bare};
+  line.reset(prefixes.first);
+  const std::size_t columns = text::columnsOf(prefixes.first, model);
+  // A line the prefix fills has no column to break at.
+  return {columns, prefixFillsLine(prefixes.first, columns, format.rp) ? INT64_MAX / 2 : format.rp,
+          line.size()};
+}
+
 // The first URL that begins at or after `from`, searched for from the
 // input's start (where a search may begin: fillInPieces keeps it so).
 text::UrlSpan firstUrlFrom(std::string_view input, std::size_t from, const text::CharModel& model) {
@@ -122,17 +140,10 @@ class LineFiller {
         position_(from) {
     held_.clear();
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
-    if (resume) {
-      lineColumns_ = scratch.begun.columns;
-      bare_ = scratch.begun.bare;
-      rp_ = scratch.begun.rp;
-      return;
-    }
-    line_.reset(prefixes.first);
-    lineColumns_ = text::columnsOf(prefixes.first, model_);
-    // A line the prefix fills has no column to break at.
-    rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
-    bare_ = line_.size();
+    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_);
+    lineColumns_ = start.columns;
+    rp_ = start.rp;
+    bare_ = start.bare;
   }
 
   enum class Step { Handed, Finished, NeedsMore };
@@ -354,14 +365,9 @@ class OpportunityFiller {
     breaks_.reset(input, model_, quoteOpen);
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
     shortUpTo_ = std::int64_t{format.rp} - format.rpm;
-    if (resume) {
-      lineColumns_ = scratch.begun.columns;
-      rp_ = scratch.begun.rp;
-      return;
-    }
-    line_.reset(prefixes.first);
-    lineColumns_ = text::columnsOf(prefixes.first, model_);
-    rp_ = prefixFillsLine(prefixes.first, lineColumns_, format.rp) ? INT64_MAX / 2 : format.rp;
+    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_);
+    lineColumns_ = start.columns;
+    rp_ = start.rp;  // bare_ is set as each line begins
   }
 
   // Token 0 is the first of the line being filled. Returns where the next

@@ -35,9 +35,9 @@ void setLinePrefixes(LinePrefixes& prefixes, const config::FormatSettings& forma
 // Receives each finished line (without line end) as `line` followed by
 // `more` (a filler hands over text of its input uncopied), its columns,
 // and whether it was broken because a token did not fit (rather than ended
-// by the end of the input). At UAX #14's opportunities, a line of rp - rpm columns or
-// fewer broken before a word no line can hold was not broken early; a
-// longer line is not asked about that word.
+// by the end of the input). At UAX #14's opportunities, a line of rp - rpm
+// columns or fewer broken before a word no line can hold was not broken
+// early; a longer line is not asked about that word.
 struct LineSink {
   void* context;
   void (*take)(void* context, std::string_view line, std::string_view more, std::size_t columns,
