@@ -1,8 +1,8 @@
 // The CR LF line scanner: hands over, one by one, the lines of a block of
 // text that end with CR LF, and stops before the first that ends
-// otherwise. It scans the block once, 32 bytes at a step where the machine
-// has SSE2, and keeps what a step found across the lines in it, where
-// findLineStop would start a new scan at every line.
+// otherwise. It scans the block once, where findLineStop would start a new
+// scan at every line: 64 bytes at a step where the machine has AVX2, 32
+// where it has SSE2, and keeps what a step found across the lines in it.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,10 @@ namespace quillo::io {
 // Where each of the next lines of [p, end) that end with CR LF ends (behind
 // its LF), up to `most` of them, into `ends`; returns how many. Fewer than
 // `most` when a line stops otherwise: at a lone CR or LF, at Ctrl-Z, or
-// past end. May look at up to kReadSlack bytes behind end.
-inline std::size_t findCrLfLineEnds(const char* p, const char* end, const char** ends, std::size_t most) {
+// past end. May look at up to kReadSlack bytes behind end. Portable, or
+// SSE2 where the machine has it.
+inline std::size_t findCrLfLineEndsNarrow(const char* p, const char* end, const char** ends,
+                                          std::size_t most) {
   std::size_t found = 0;
 #if defined(__SSE2__)
   static_assert(kReadSlack >= 32);
@@ -43,12 +45,22 @@ inline std::size_t findCrLfLineEnds(const char* p, const char* end, const char**
   }
 #else
   while (found < most) {
-    const char* stop = findLineStop(p, end);
+    const char* stop = findLineStopNarrow(p, end);
     if (end - stop < 2 || stop[0] != '\r' || stop[1] != '\n') break;
     p = ends[found++] = stop + 2;
   }
 #endif
   return found;
+}
+
+// As findCrLfLineEndsNarrow, the same ends, a step of 64 bytes at a time.
+// Call only where wideLineScan().
+std::size_t findCrLfLineEndsWide(const char* p, const char* end, const char** ends, std::size_t most);
+
+// As findCrLfLineEndsNarrow, by the widest scan the machine has.
+inline std::size_t findCrLfLineEnds(const char* p, const char* end, const char** ends, std::size_t most) {
+  static const bool wide = wideLineScan();
+  return wide ? findCrLfLineEndsWide(p, end, ends, most) : findCrLfLineEndsNarrow(p, end, ends, most);
 }
 
 // Hands `handle` each line of [p, end) that ends with CR LF, the CR LF

@@ -1,5 +1,5 @@
 // The line-end scanner: finds the next CR, LF or Ctrl-Z in a block of text,
-// 32 bytes at a step where the machine has SSE2.
+// 64 bytes at a step where the machine has AVX2, 32 where it has SSE2.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 namespace quillo::io {
 
 // Bytes a scanned block must have readable behind its end.
-inline constexpr std::size_t kReadSlack = 32;
+inline constexpr std::size_t kReadSlack = 64;
 
 #if defined(__SSE2__)
 // Bit i set when at[i] (of 32 bytes) is at most 0x1A, as CR, LF and Ctrl-Z
@@ -26,9 +26,13 @@ inline unsigned controlBytes(const char* at) {
 }
 #endif
 
+// Whether the wide scans of lines (findLineStopWide, findCrLfLineEndsWide,
+// the fillers' own) may run here: the machine has AVX2.
+[[nodiscard]] bool wideLineScan();
+
 // The first CR, LF or Ctrl-Z in [p, end), or end. May look at up to
-// kReadSlack bytes behind end.
-inline const char* findLineStop(const char* p, const char* end) {
+// kReadSlack bytes behind end. Portable, or SSE2 where the machine has it.
+inline const char* findLineStopNarrow(const char* p, const char* end) {
 #if defined(__SSE2__)
   static_assert(kReadSlack >= 32);
   for (; p < end; p += 32) {
@@ -44,6 +48,15 @@ inline const char* findLineStop(const char* p, const char* end) {
   while (p < end && *p != '\r' && *p != '\n' && *p != '\x1A') ++p;
   return p;
 #endif
+}
+
+// As findLineStopNarrow, 64 bytes at a step. Call only where wideLineScan().
+[[nodiscard]] const char* findLineStopWide(const char* p, const char* end);
+
+// As findLineStopNarrow, by the widest scan the machine has.
+inline const char* findLineStop(const char* p, const char* end) {
+  static const bool wide = wideLineScan();
+  return wide ? findLineStopWide(p, end) : findLineStopNarrow(p, end);
 }
 
 }  // namespace quillo::io

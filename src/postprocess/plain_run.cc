@@ -3,10 +3,12 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
+#include "io/line_end_scan.h"
+#include "io/wide_scan.h"
 #include "postprocess/tokenizer.h"
 #include "postprocess/wide_run.h"
 #include "text/sjis.h"
@@ -322,8 +324,34 @@ JumpStops::JumpStops(std::string_view line, std::size_t from)
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+// Where the machine has AVX2, long stretches go 64 bytes a step.
+const bool kWideStops = io::wideLineScan();
+
+__attribute__((target("avx2"))) inline __m256i tabsOrAts(const char* at) {
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')),
+                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')));
+}
+
+// Moves `k` to the first TAB or "@" byte in the 64-byte steps from it that
+// end by `n` (and says so), or to where the steps end.
+__attribute__((target("avx2"))) bool tabOrAtWide(const char* bytes, std::size_t& k, std::size_t n) {
+  for (; k + 64 <= n; k += 64) {
+    __m256i low = tabsOrAts(bytes + k), high = tabsOrAts(bytes + k + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    k += static_cast<std::size_t>(__builtin_ctzll(io::maskOf(low, high)));
+    return true;
+  }
+  return false;
+}
+#endif
+
 // The first TAB or "@" byte at or after `k`, or `n`.
 inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (kWideStops && n - k >= 64 && tabOrAtWide(bytes, k, n)) return k;
+#endif
 #if defined(__SSE2__)
   const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
   auto found = [&](std::size_t i) {
