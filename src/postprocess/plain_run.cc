@@ -319,14 +319,14 @@ std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t
   return static_cast<std::size_t>(p - bytes);
 }
 
-JumpStops::JumpStops(std::string_view line, std::size_t from)
-    : line_(line), asked_(from), stop_(next(from, line.size())) {}
+const bool kWideStops = io::wideLineScan();
+
+JumpStops::JumpStops(std::string_view line, std::size_t from, bool wide)
+    : line_(line), wide_(wide), asked_(from), stop_(next(from, line.size())) {}
 
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-// Where the machine has AVX2, long stretches go 64 bytes a step.
-const bool kWideStops = io::wideLineScan();
 
 __attribute__((target("avx2"))) inline __m256i tabsOrAts(const char* at) {
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -347,10 +347,13 @@ __attribute__((target("avx2"))) bool tabOrAtWide(const char* bytes, std::size_t&
 }
 #endif
 
-// The first TAB or "@" byte at or after `k`, or `n`.
-inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
+// The first TAB or "@" byte at or after `k`, or `n`; long stretches 64
+// bytes a step when `wide`.
+inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n, bool wide) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (kWideStops && n - k >= 64 && tabOrAtWide(bytes, k, n)) return k;
+  if (wide && n - k >= 64 && tabOrAtWide(bytes, k, n)) return k;
+#else
+  static_cast<void>(wide);
 #endif
 #if defined(__SSE2__)
   const __m128i tab = _mm_set1_epi8('\t'), at = _mm_set1_epi8('@');
@@ -380,7 +383,7 @@ inline std::size_t tabOrAt(const char* bytes, std::size_t k, std::size_t n) {
 
 std::size_t JumpStops::next(std::size_t position, std::size_t end) const {
   for (std::size_t k = position;; ++k) {
-    k = tabOrAt(line_.data(), k, end);
+    k = tabOrAt(line_.data(), k, end, wide_);
     if (k >= end) return end;
     // The second byte of a pair is no TAB or "@"; the full-width space expands.
     if (text::leadRunBefore(line_, position, k) % 2 == 0) return k;

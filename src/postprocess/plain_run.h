@@ -48,10 +48,14 @@ extern const WideRunPath kBestWideRunPath;
 // at token starts, mostly forward, it reads every byte about once, and
 // again only the bytes it is asked back over (a line filled at UAX #14's
 // opportunities may end before the token the last jump stopped at).
+// Whether JumpStops scan 64 bytes a step here (the machine has AVX2).
+extern const bool kWideStops;
+
 class JumpStops {
  public:
-  // Asked from `from` on (a token's start).
-  explicit JumpStops(std::string_view line, std::size_t from = 0);
+  // Asked from `from` on (a token's start); `wide` scans as kWideStops
+  // says (either way finds the same stops).
+  explicit JumpStops(std::string_view line, std::size_t from = 0, bool wide = kWideStops);
   // Where the first such token at or after `position` starts, or the line's size.
   [[nodiscard]] std::size_t from(std::size_t position);
 
@@ -59,6 +63,7 @@ class JumpStops {
   // The first at or after `position` that starts before `end`, else `end`.
   [[nodiscard]] std::size_t next(std::size_t position, std::size_t end) const;
   std::string_view line_;
+  bool wide_;
   std::size_t asked_;  // none starts in [asked_, stop_)
   std::size_t stop_;
 };

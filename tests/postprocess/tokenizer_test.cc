@@ -155,9 +155,12 @@ TEST(PlainRunEnd, MatchesTokenByToken) {
 // A jump ends where placing token by token stops at a TAB, an "@" word,
 // the full-width space or the token that does not fit, less the line-end
 // forbidden tokens just before: from every token start of the line, with
-// one stops reader going forwards. The stop it knows is the next token.
-// The same in UTF-8, over the characters that are not plain.
+// one stops reader going forwards (each way it scans). The stop it knows
+// is the next token. The same in UTF-8, over the characters that are not
+// plain.
 TEST(JumpRun, MatchesTokenByToken) {
+  std::vector<bool> wides = {false};
+  if (kWideStops) wides.push_back(true);
   std::mt19937 rng(20261220);
   const std::vector<std::string>& pieces = kRunPieces;
   for (int round = 0; round < 1500; ++round) {
@@ -169,32 +172,34 @@ TEST(JumpRun, MatchesTokenByToken) {
     useLists(tables, "", re);
     std::vector<std::size_t> starts{0};
     for (std::size_t pos = 0; !nextToken(line, pos).endOfLine;) starts.push_back(pos);
-    JumpStops stops(line);
-    for (std::size_t start : starts) {
-      std::size_t room = rng() % (round % 2 != 0 ? 12 : 80);
-      std::vector<std::size_t> ends{start};
-      for (std::size_t pos = start;;) {
-        Token t = nextToken(line, pos);
-        bool plain = !t.endOfLine && t.text != "\t" && t.text != sj("　") && t.text[0] != '@' &&
-                     !(t.text.size() == 1 && text::isLeadByte(static_cast<unsigned char>(t.text[0])));
-        if (!plain || pos - start > room) break;
-        ends.push_back(pos);
-      }
-      while (ends.size() > 1 &&
-             text::contains(
-                 tables.lineEndForbidden,
-                 std::string_view(line).substr(ends[ends.size() - 2], ends.back() - ends[ends.size() - 2])))
-        ends.pop_back();
-      PlainRun run = jumpRun(line, start, room, tables, stops);
-      ASSERT_EQ(run.end, ends.back()) << round << " from " << start << " room " << room;
-      ASSERT_EQ(run.columns, run.end - start);
-      if (run.stop != 0) {
-        std::size_t next = run.end;
-        ASSERT_EQ(nextToken(line, next).text, std::string_view(line).substr(run.end, run.stop)) << round;
-        ASSERT_GT(next - start, room) << round;  // it does not fit
-        ASSERT_FALSE(
-            text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
-        ASSERT_EQ(run.stopColumns, run.stop);
+    for (bool wide : wides) {
+      JumpStops stops(line, 0, wide);
+      for (std::size_t start : starts) {
+        std::size_t room = rng() % (round % 2 != 0 ? 12 : 80);
+        std::vector<std::size_t> ends{start};
+        for (std::size_t pos = start;;) {
+          Token t = nextToken(line, pos);
+          bool plain = !t.endOfLine && t.text != "\t" && t.text != sj("　") && t.text[0] != '@' &&
+                       !(t.text.size() == 1 && text::isLeadByte(static_cast<unsigned char>(t.text[0])));
+          if (!plain || pos - start > room) break;
+          ends.push_back(pos);
+        }
+        while (ends.size() > 1 &&
+               text::contains(
+                   tables.lineEndForbidden,
+                   std::string_view(line).substr(ends[ends.size() - 2], ends.back() - ends[ends.size() - 2])))
+          ends.pop_back();
+        PlainRun run = jumpRun(line, start, room, tables, stops);
+        ASSERT_EQ(run.end, ends.back()) << round << " from " << start << " room " << room;
+        ASSERT_EQ(run.columns, run.end - start);
+        if (run.stop != 0) {
+          std::size_t next = run.end;
+          ASSERT_EQ(nextToken(line, next).text, std::string_view(line).substr(run.end, run.stop)) << round;
+          ASSERT_GT(next - start, room) << round;  // it does not fit
+          ASSERT_FALSE(
+              text::contains(tables.lineEndForbidden, std::string_view(line).substr(run.end, run.stop)));
+          ASSERT_EQ(run.stopColumns, run.stop);
+        }
       }
     }
   }
