@@ -55,19 +55,7 @@ __attribute__((target("avx2"))) std::size_t findCrLfLineEndsWide(const char* p, 
       continue;
     }
     // Else each byte that may end a line is looked at, as the narrow scan does.
-    for (std::uint64_t mask = b.controls; mask != 0;) {
-      const char* at = step + __builtin_ctzll(mask);
-      if (at >= end) return found;
-      mask &= mask - 1;
-      if (*at == '\r') {
-        if (end - at < 2 || at[1] != '\n') return found;
-        line = ends[found] = at + 2;
-        if (++found == most) return found;
-        mask &= mask - 1;  // its LF, when in this step
-      } else if (*at == '\n' || *at == '\x1A') {
-        return found;
-      }
-    }
+    if (!takeLineEnds(b.controls, step, end, line, ends, found, most)) return found;
   }
   return found;
 }

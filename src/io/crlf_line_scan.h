@@ -5,12 +5,36 @@
 // where it has SSE2, and keeps what a step found across the lines in it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <string_view>
 
 #include "io/line_end_scan.h"
 
 namespace quillo::io {
+
+// A step's bytes that may end a line (bits of `mask`, from `step`), each
+// looked at in turn: the end of each CR LF line into `ends`, the next
+// line's start into `line`. False when the lines stop (see below) or
+// `most` are found.
+template <typename Mask>
+inline bool takeLineEnds(Mask mask, const char* step, const char* end, const char*& line, const char** ends,
+                         std::size_t& found, std::size_t most) {
+  while (mask != 0) {
+    const char* at = step + std::countr_zero(mask);
+    if (at >= end) return false;
+    mask &= mask - 1;
+    if (*at == '\r') {
+      if (end - at < 2 || at[1] != '\n') return false;
+      line = ends[found] = at + 2;
+      if (++found == most) return false;
+      mask &= mask - 1;  // its LF, when in this step
+    } else if (*at == '\n' || *at == '\x1A') {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Where each of the next lines of [p, end) that end with CR LF ends (behind
 // its LF), up to `most` of them, into `ends`; returns how many. Fewer than
@@ -28,20 +52,7 @@ inline std::size_t findCrLfLineEndsNarrow(const char* p, const char* end, const 
     unsigned mask = controlBytes(step);
     // The LF of a CR LF that ended the last step's bytes.
     if (line > step) mask &= ~0u << (line - step);
-    while (mask != 0) {
-      unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      const char* at = step + bit;
-      if (at >= end) return found;
-      mask &= mask - 1;
-      if (*at == '\r') {
-        if (end - at < 2 || at[1] != '\n') return found;
-        line = ends[found] = at + 2;
-        if (++found == most) return found;
-        mask &= mask - 1;  // its LF, when in this step
-      } else if (*at == '\n' || *at == '\x1A') {
-        return found;
-      }
-    }
+    if (!takeLineEnds(mask, step, end, line, ends, found, most)) return found;
   }
 #else
   while (found < most) {
