@@ -31,7 +31,8 @@ InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported, Re
   // The usual line lies whole in what is read ahead.
   if (!file.converts()) {
     if (std::optional<std::string_view> line = io::readBufferedLine(file)) {
-      reportBadBytes(run, file, *line, false, reported, reporter);
+      // Shift-JIS as it stands has none to report.
+      if (run.model.isUtf8()) reportBadBytes(run, file, *line, false, reported, reporter);
       return {*line, line->starts_with('@'), true};
     }
   }
