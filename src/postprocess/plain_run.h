@@ -43,14 +43,14 @@ extern const WideRunPath kBestWideRunPath;
 [[nodiscard]] PlainRun plainRunUtf8(std::string_view line, std::size_t position, std::size_t room,
                                     KinsokuTables& tables, WideRunPath path = kBestWideRunPath);
 
+// Whether JumpStops scan 64 bytes a step here (the machine has AVX2).
+extern const bool kWideStops;
+
 // The tokens of a Shift-JIS line a jump may not pass: a TAB, an "@" word
 // and the full-width space (they expand or are words of their own). Asked
 // at token starts, mostly forward, it reads every byte about once, and
 // again only the bytes it is asked back over (a line filled at UAX #14's
 // opportunities may end before the token the last jump stopped at).
-// Whether JumpStops scan 64 bytes a step here (the machine has AVX2).
-extern const bool kWideStops;
-
 class JumpStops {
  public:
   // Asked from `from` on (a token's start); `wide` scans as kWideStops
