@@ -9,6 +9,7 @@
 
 #include "io/line_end_scan.h"
 #include "io/wide_scan.h"
+#include "postprocess/simple_stretch.h"
 #include "postprocess/tokenizer.h"
 #include "postprocess/wide_run.h"
 #include "text/sjis.h"
@@ -263,9 +264,9 @@ std::size_t endForbiddenTokenEnd(std::string_view line, std::size_t at, const te
   return text::contains(endForbidden, token.text) ? end : at;
 }
 
-}  // namespace
-
-PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables) {
+// The run as filling by jumping from plain run to plain run: what
+// jumpRunUtf8 does after a simple stretch.
+PlainRun plainJumpUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables) {
   const std::size_t n = line.size();
   // The run so far: it ends with a plain run, whose stop it keeps.
   PlainRun taken = plainRunUtf8(line, position, room, tables);
@@ -286,6 +287,8 @@ PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t ro
   }
   return taken;
 }
+
+}  // namespace
 
 std::size_t plainRunEnd(std::string_view line, std::size_t position, std::size_t room,
                         const KinsokuTables& tables) {
@@ -524,6 +527,111 @@ PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room, 
   }
   std::size_t stop = end == fits && end < n ? stopTokenSize(line, end, endForbidden) : 0;
   return {end, end - position, stop, stop};
+}
+
+namespace {
+
+// Where the token holding the ASCII word byte at `last` begins, in UTF-8:
+// its word's first letter or digit, or `last` itself. Reads no byte before
+// `floor`, a token's start.
+std::size_t asciiWordStart(const unsigned char* bytes, std::size_t floor, std::size_t last) {
+  std::size_t s = wordBytesBefore(bytes, floor, last);
+  while (s < last && !isWordStart(bytes[s])) ++s;
+  return s;
+}
+
+// Where the token that ends at `end` begins, in a simple stretch from `floor`.
+std::size_t simpleTokenStart(const unsigned char* bytes, std::size_t floor, std::size_t end) {
+  unsigned char c = bytes[end - 1];
+  if (c >= 0x80) return end - 3;
+  return kWordBytes[c] ? asciiWordStart(bytes, floor, end - 1) : end - 1;
+}
+
+// Whether the simple token of `size` bytes at `token` is in `list`: a wide
+// character's bit, or an ASCII byte's (an ASCII word of several bytes is
+// several characters, which no list holds as one).
+inline bool listHoldsSimple(const text::CharTable& list, const unsigned char* token, std::size_t size) {
+  if (token[0] >= 0x80)
+    return (*list.bmp)[(token[0] & 0x0Fu) << 12 | (token[1] & 0x3Fu) << 6 | (token[2] & 0x3Fu)];
+  return size == 1 && list.single[token[0]];
+}
+
+// The simple stretch [floor, end) of token starts less the line-end
+// forbidden tokens at its end.
+std::size_t withoutForbiddenEnd(std::string_view line, std::size_t floor, std::size_t end,
+                                const text::CharTable& endForbidden) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  while (end > floor) {
+    // A word that ends in a letter or digit after another is no single
+    // character: the usual case, known without finding its start.
+    if (end - floor >= 2 && isWordStart(bytes[end - 1]) && isWordStart(bytes[end - 2])) break;
+    std::size_t start = simpleTokenStart(bytes, floor, end);
+    if (!listHoldsSimple(endForbidden, bytes + start, end - start)) break;
+    end = start;
+  }
+  return end;
+}
+
+// Whether the token before `at` (a character's start, after a simple one)
+// ends there, whatever it is: the character at `at` joins nothing before it.
+bool joinsNothingBefore(std::string_view line, std::size_t at) {
+  auto c = static_cast<unsigned char>(line[at]);
+  if (c < 0x80) return c >= 0x20;
+  text::CodePoint next = text::decodeUtf8(line, at);
+  if (!next.valid || !text::breaksPlainly(next.value)) return false;
+  return !(kWordBytes[static_cast<unsigned char>(line[at - 1])] && text::isLetterCodePoint(next.value));
+}
+
+// The simple token at `at` that did not fit, when it is the next token as
+// it stands (no mark or letter after it joins it; a control never does)
+// and not line-end forbidden: its size; else 0.
+std::size_t simpleStopSize(std::string_view line, std::size_t at, const text::CharTable& endForbidden) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  unsigned char c = bytes[at];
+  bool word = c < 0x80 && isWordStart(c);
+  std::size_t size = c >= 0x80 ? 3 : word ? wordBytesFrom(bytes, at + 1, n) - at : 1;
+  // What follows may join it, unless it is ASCII or simple.
+  if (at + size < n && bytes[at + size] >= 0x80 && simpleSizeAt(line, at + size) == 0) {
+    text::CodePoint next = text::decodeUtf8(line, at + size);
+    if (!next.valid || !text::breaksPlainly(next.value) || (word && text::isLetterCodePoint(next.value)))
+      return 0;
+  }
+  return listHoldsSimple(endForbidden, bytes + at, size) ? 0 : size;
+}
+
+}  // namespace
+
+PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
+                     bool wide) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const text::CharTable& endForbidden = tables.lineEndForbidden;
+  SimpleStretch simple = simpleStretch(line, position, room, wide);
+  std::size_t at = simple.end;
+  if (simple.full) {
+    // The character at `at` does not fit: the line ends before its token,
+    // less the line-end forbidden ones just before.
+    if (kWordBytes[bytes[at]] && at > position && kWordBytes[bytes[at - 1]])
+      at = asciiWordStart(bytes, position, at);
+    std::size_t end = withoutForbiddenEnd(line, position, at, endForbidden);
+    std::size_t columns = simple.columns - simpleColumns(line.substr(end, simple.end - end));
+    std::size_t stop = simpleStopSize(line, end, endForbidden);
+    return {end, columns, stop, stop != 0 && bytes[end] >= 0x80 ? 2 : stop};
+  }
+  // A character that is not simple: the tokens take it from the last
+  // token's start that it cannot change.
+  std::size_t columns = simple.columns;
+  if (at > position && at < line.size() && !joinsNothingBefore(line, at)) {
+    std::size_t start = simpleTokenStart(bytes, position, at);
+    columns -= simpleColumns(line.substr(start, at - start));
+    at = start;
+  }
+  PlainRun rest = at < line.size() ? plainJumpUtf8(line, at, room - columns, tables) : PlainRun{at, 0};
+  if (rest.end > at) return {rest.end, columns + rest.columns, rest.stop, rest.stopColumns};
+  // Nothing after the stretch fits: it may not end in a forbidden token.
+  std::size_t end = withoutForbiddenEnd(line, position, at, endForbidden);
+  if (end != at) return {end, columns - simpleColumns(line.substr(end, at - end))};
+  return {at, columns, rest.stop, rest.stopColumns};
 }
 
 }  // namespace quillo::postprocess

@@ -83,16 +83,20 @@ class JumpStops {
 [[nodiscard]] PlainRun jumpRun(std::string_view line, std::size_t position, std::size_t room,
                                const KinsokuTables& tables, JumpStops& stops);
 
-// The UTF-8 run as filling by jumping: plain runs (plainRunUtf8), and
-// between them the line-end forbidden tokens that fit when plain tokens
-// after them fit too (they go with those), so the run never ends in one.
-// Its stop is the last plain run's, and it ends as that run does where no
-// forbidden token follows. Filling by the tokens only: the opportunity
-// filler needs runs without them.
+// The UTF-8 run as filling by jumping: over the simple stretch from
+// `position` (simple_stretch.h) straight to where the room ends, back to
+// its token's start and before the line-end forbidden tokens there, as in
+// Shift-JIS. Where the stretch meets a character that is not simple, plain
+// runs (plainRunUtf8) take the rest, and between them the line-end
+// forbidden tokens that fit when plain tokens after them fit too (they go
+// with those), so the run never ends in one. Its stop is the token that
+// did not fit, when the run knows it. `wide` as for JumpStops. Filling by
+// the tokens only: the opportunity filler needs runs without forbidden
+// tokens.
 //
 //   PlainRun run = jumpRunUtf8(line, 0, 71, tables);
 [[nodiscard]] PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room,
-                                   KinsokuTables& tables);
+                                   KinsokuTables& tables, bool wide = kWideStops);
 
 [[nodiscard]] inline PlainRun plainRun(std::string_view line, std::size_t position, std::size_t room,
                                        KinsokuTables& tables) {

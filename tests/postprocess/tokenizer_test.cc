@@ -244,6 +244,7 @@ TEST(JumpRun, MatchesTokenByToken) {
     for (std::size_t pos = 0; !nextTokenUtf8(line, pos).endOfLine;) starts.push_back(pos);
     for (std::size_t start : starts) {
       std::size_t room = rng() % (round % 3 != 0 ? 16 : 80);
+      bool wide = wides[rng() % wides.size()];
       // The token ends from the start, their columns, and the longest
       // prefix of placed tokens that fits and ends in no forbidden one.
       std::vector<std::size_t> ends{start}, columns{0};
@@ -259,7 +260,7 @@ TEST(JumpRun, MatchesTokenByToken) {
         if (!placed.back() || columns.back() > room) break;
         if (!forbidden.back()) best = ends.size() - 1;
       }
-      PlainRun run = jumpRunUtf8(line, start, room, tables);
+      PlainRun run = jumpRunUtf8(line, start, room, tables, wide);
       auto at = std::find(ends.begin(), ends.end(), run.end);
       ASSERT_NE(at, ends.end()) << round << ": inside a token, from " << start << " room " << room;
       auto index = static_cast<std::size_t>(at - ends.begin());
@@ -311,7 +312,7 @@ TEST(JumpRun, EveryCharacterAmongKanji) {
         columns.push_back(columns.back() + text::columnsOf(t.text, model));
       }
       std::size_t room = rng() % 2 == 0 ? 80 : at / 3 * 2 + rng() % 6;
-      PlainRun run = jumpRunUtf8(line, 0, room, tables);
+      PlainRun run = jumpRunUtf8(line, 0, room, tables, kWideStops && cp % 3 != 0);
       auto end = std::find(ends.begin(), ends.end(), run.end);
       ASSERT_NE(end, ends.end()) << std::hex << static_cast<unsigned>(cp) << ": inside a token";
       ASSERT_EQ(run.columns, columns[static_cast<std::size_t>(end - ends.begin())])
