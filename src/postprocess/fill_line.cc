@@ -23,6 +23,8 @@ void writeFilled(void* context, std::string_view line, std::string_view more, st
   const std::string& prefix = run.prefixes.first;
   if (length >= std::int64_t{run.format.rp} + run.format.rpa ||
       (length >= run.format.rp && line.size() + more.size() > prefix.size() &&
+       // (a prefix is no wider than its bytes: most are not measured)
+       static_cast<std::int64_t>(prefix.size()) >= run.format.rp &&
        prefixFillsLine(prefix, text::columnsOf(prefix, run.model), run.format.rp))) {
     reporter.report(kLineTooLong, run.state.outputLines);
   } else if (brokenEarly && length <= std::int64_t{run.format.rp} - run.format.rpm) {

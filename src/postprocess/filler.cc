@@ -86,10 +86,14 @@ struct LineStart {
   std::size_t bare;
 };
 LineStart beginLine(FillingLine& line, const LinePrefixes& prefixes, const config::FormatSettings& format,
-                    const FillScratch& scratch, bool resume, const text::CharModel& model) {
+                    const FillScratch& scratch, bool resume, const text::CharModel& model,
+                    std::size_t continuationColumns) {
   if (resume) return {scratch.begun.columns, scratch.begun.rp, scratch.begun.bare};
   line.reset(prefixes.first);
-  const std::size_t columns = text::columnsOf(prefixes.first, model);
+  // In UTF-8, where measuring costs, the two prefixes are mostly the same: measured once.
+  const std::size_t columns = model.isUtf8() && prefixes.first == prefixes.continuation
+                                  ? continuationColumns
+                                  : text::columnsOf(prefixes.first, model);
   // A line the prefix fills has no column to break at.
   return {columns, prefixFillsLine(prefixes.first, columns, format.rp) ? INT64_MAX / 2 : format.rp,
           line.size()};
@@ -140,7 +144,7 @@ class LineFiller {
         position_(from) {
     held_.clear();
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
-    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_);
+    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_, continuationColumns_);
     lineColumns_ = start.columns;
     rp_ = start.rp;
     bare_ = start.bare;
@@ -365,7 +369,7 @@ class OpportunityFiller {
     breaks_.reset(input, model_, quoteOpen);
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
     shortUpTo_ = std::int64_t{format.rp} - format.rpm;
-    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_);
+    const LineStart start = beginLine(line_, prefixes, format, scratch, resume, model_, continuationColumns_);
     lineColumns_ = start.columns;
     rp_ = start.rp;  // bare_ is set as each line begins
   }

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -12,120 +13,200 @@ namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
 
-// The simple characters that begin in the 32 bytes at a character's start
-// (readable two bytes further), up to the first that is not: bits at their
-// first bytes, ASCII and wide apart, and the bytes they take (past 32 when
-// the last one runs over).
+#define QUILLO_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The bytes a window is compared with, read from memory where the compiler
+// cannot make them itself (it would, in registers, on every step). Compares
+// are of signed bytes, one instruction each: 0x80 to 0xFF are below 0.
+enum Constant {
+  kAt,
+  k1F,
+  k7F,
+  kLow4,
+  kZero,
+  kE3,
+  k84,
+  kE4,
+  kB7,
+  kEA,
+  kEF,
+  k80,
+  kBC,
+  kBD,
+  kA1,
+  kC0,
+  // The kana isSimpleWide leaves out, by their last two bytes: a
+  // bit for each part of them that is a product of a set of high
+  // halves of the last byte and a set of low halves (80 and B0, AA
+  // to AF, BD and BF, 80, 97 to 9A), and the parts that count after
+  // each second byte (80 to 82). Each table twice: an AVX2 lookup
+  // reads each half alone.
+  kOutHigh,
+  kOutLow,
+  kOutAfter,
+  kConstants
+};
+struct alignas(32) Vector {
+  unsigned char bytes[32];
+};
+constexpr Vector all(unsigned char c) {
+  Vector v{};
+  for (unsigned char& b : v.bytes) b = c;
+  return v;
+}
+constexpr Vector twice(std::initializer_list<unsigned char> sixteen) {
+  Vector v{};
+  std::size_t i = 0;
+  for (unsigned char b : sixteen) v.bytes[i] = v.bytes[i + 16] = b, ++i;
+  return v;
+}
+constexpr Vector kWindowConstants[kConstants] = {
+    all('@'),
+    all(0x1F),
+    all(0x7F),
+    all(0x0F),
+    all(0),
+    all(0xE3),
+    all(0x84),
+    all(0xE4),
+    all(0xB7),
+    all(0xEA),
+    all(0xEF),
+    all(0x80),
+    all(0xBC),
+    all(0xBD),
+    all(0xA1),
+    all(0xC0),
+    twice({0, 0, 0, 0, 0, 0, 0, 0, 0x09, 0x10, 0x02, 0x05, 0, 0, 0, 0}),
+    twice({0x09, 0, 0, 0, 0, 0, 0, 0x10, 0x10, 0x10, 0x12, 0x02, 0x02, 0x06, 0x02, 0x06}),
+    twice({0x07, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})};
+
+struct WindowConstants {
+  const Vector* table;
+  QUILLO_AVX2 __m256i operator[](Constant c) const {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(table + c));
+  }
+};
+
+QUILLO_AVX2 __m256i load(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+QUILLO_AVX2 __m256i eq(__m256i x, __m256i y) { return _mm256_cmpeq_epi8(x, y); }
+QUILLO_AVX2 __m256i gt(__m256i x, __m256i y) { return _mm256_cmpgt_epi8(x, y); }
+QUILLO_AVX2 __m256i both(__m256i x, __m256i y) { return _mm256_and_si256(x, y); }
+QUILLO_AVX2 __m256i either(__m256i x, __m256i y) { return _mm256_or_si256(x, y); }
+QUILLO_AVX2 __m256i butNot(__m256i x, __m256i y) { return _mm256_andnot_si256(y, x); }
+QUILLO_AVX2 __m256i lookup(__m256i table, __m256i x, __m256i low4) {
+  return _mm256_shuffle_epi8(table, both(x, low4));
+}
+QUILLO_AVX2 std::uint32_t mask(__m256i x) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)); }
+
+// What each of the 32 bytes at `at` (readable two bytes further) begins:
+// a bit for each that begins a simple ASCII character, one for each that
+// begins a simple wide one, and one for each continuation byte.
+struct WindowBytes {
+  std::uint32_t ascii;
+  std::uint32_t wide;
+  std::uint32_t continuing;
+};
+
+QUILLO_AVX2 WindowBytes classify(const unsigned char* at, const WindowConstants& k) {
+  const __m256i v = load(at), b1 = load(at + 1), b2 = load(at + 2);
+  const __m256i ascii = butNot(both(gt(v, k[k1F]), gt(k[k7F], v)), eq(v, k[kAt]));
+  // U+3000 to U+30FF (b1 up to 83), less what isSimpleWide leaves out.
+  __m256i out =
+      both(both(lookup(k[kOutHigh], _mm256_srli_epi16(b2, 4), k[kLow4]), lookup(k[kOutLow], b2, k[kLow4])),
+           lookup(k[kOutAfter], b1, k[kLow4]));
+  __m256i kana = both(both(eq(v, k[kE3]), gt(k[k84], b1)), eq(out, k[kZero]));
+  // U+4E00 to U+9FFF: E4 B8 to E9 BF.
+  __m256i kanji = either(both(eq(v, k[kE4]), gt(b1, k[kB7])), both(gt(v, k[kE4]), gt(k[kEA], v)));
+  // U+FF01 to U+FF60: EF BC 81 to EF BD A0.
+  __m256i forms = both(eq(v, k[kEF]),
+                       either(butNot(eq(b1, k[kBC]), eq(b2, k[k80])), both(eq(b1, k[kBD]), gt(k[kA1], b2))));
+  __m256i wide = both(either(either(kana, kanji), forms), both(gt(k[kC0], b1), gt(k[kC0], b2)));
+  return {mask(ascii), mask(wide), mask(gt(k[kC0], v))};
+}
+#undef QUILLO_AVX2
+
+// The simple characters that begin in the first `count` bytes of a window
+// (the first a character's start), up to the first that is not: bits at
+// their first bytes, ASCII and wide apart, and the bytes they take (past
+// `count` when the last one runs over).
 struct SimpleWindow {
   std::uint32_t ascii;
   std::uint32_t wide;
   unsigned size;
 };
 
-#define QUILLO_AVX2 __attribute__((target("avx2"), always_inline)) inline
-QUILLO_AVX2 __m256i load(const unsigned char* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-// Every byte `c`, read from memory: the compiler makes the constants of a
-// loop this size in registers on every step otherwise.
-template <unsigned char c>
-struct Splat {
-  alignas(32) static constexpr unsigned char bytes[32] = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c,
-                                                          c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-};
-template <unsigned char c>
-QUILLO_AVX2 __m256i all() {
-  const unsigned char* bytes = Splat<c>::bytes;
-  asm("" : "+r"(bytes));  // the compiler may not know what it reads
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
-}
-template <unsigned char c>
-QUILLO_AVX2 __m256i eq(__m256i x) {
-  return _mm256_cmpeq_epi8(x, all<c>());
-}
-// Compares as signed bytes, one instruction each: 0x80 to 0xFF are below 0.
-template <unsigned char c>
-QUILLO_AVX2 __m256i gt(__m256i x) {
-  return _mm256_cmpgt_epi8(x, all<c>());
-}
-template <unsigned char c>
-QUILLO_AVX2 __m256i lt(__m256i x) {
-  return _mm256_cmpgt_epi8(all<c>(), x);
-}
-QUILLO_AVX2 __m256i both(__m256i x, __m256i y) { return _mm256_and_si256(x, y); }
-QUILLO_AVX2 __m256i either(__m256i x, __m256i y) { return _mm256_or_si256(x, y); }
-// The entry of a sixteen-byte table (twice, for each half) at every byte's low four bits.
-QUILLO_AVX2 __m256i lookup(const unsigned char* table, __m256i x) {
-  return _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(table)),
-                             _mm256_and_si256(x, all<0x0F>()));
-}
-QUILLO_AVX2 std::uint32_t mask(__m256i x) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)); }
-#undef QUILLO_AVX2
-
-// The kana isSimpleWide leaves out, by their last two bytes: a bit for
-// each part of them that is a product of a set of high halves of the last
-// byte and a set of low halves (80 and B0, AA to AF, BD and BF, 80, 97 to
-// 9A), and the parts that count after each second byte (80, 81, 82).
-#define QUILLO_SIXTEEN(...) \
-  { __VA_ARGS__, __VA_ARGS__ }
-alignas(32) constexpr unsigned char kKanaOutHigh[32] = QUILLO_SIXTEEN(0, 0, 0, 0, 0, 0, 0, 0, 0x09, 0x10,
-                                                                      0x02, 0x05, 0, 0, 0, 0);
-alignas(32) constexpr unsigned char kKanaOutLow[32] = QUILLO_SIXTEEN(0x09, 0, 0, 0, 0, 0, 0, 0x10, 0x10, 0x10,
-                                                                     0x12, 0x02, 0x02, 0x06, 0x02, 0x06);
-alignas(32) constexpr unsigned char kKanaOutAfter[32] = QUILLO_SIXTEEN(0x07, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0,
-                                                                       0, 0, 0, 0, 0, 0);
-#undef QUILLO_SIXTEEN
-
-__attribute__((target("avx2"))) inline SimpleWindow simpleWindow(const unsigned char* at) {
-  const __m256i v = load(at), b1 = load(at + 1), b2 = load(at + 2);
-  const __m256i ascii = _mm256_andnot_si256(eq<'@'>(v), both(gt<0x1F>(v), lt<0x7F>(v)));
-  // U+3000 to U+30FF (b1 up to 83), less what isSimpleWide leaves out.
-  __m256i out = both(both(lookup(kKanaOutHigh, _mm256_srli_epi16(b2, 4)), lookup(kKanaOutLow, b2)),
-                     lookup(kKanaOutAfter, b1));
-  __m256i kana = both(both(eq<0xE3>(v), lt<0x84>(b1)), _mm256_cmpeq_epi8(out, _mm256_setzero_si256()));
-  // U+4E00 to U+9FFF: E4 B8 to E9 BF.
-  __m256i kanji = either(both(eq<0xE4>(v), gt<0xB7>(b1)), both(gt<0xE4>(v), lt<0xEA>(v)));
-  // U+FF01 to U+FF60: EF BC 81 to EF BD A0.
-  __m256i forms = both(
-      eq<0xEF>(v), either(_mm256_andnot_si256(eq<0x80>(b2), eq<0xBC>(b1)), both(eq<0xBD>(b1), lt<0xA1>(b2))));
-  __m256i wide = both(either(either(kana, kanji), forms), both(lt<0xC0>(b1), lt<0xC0>(b2)));
-  std::uint32_t a = mask(ascii), w = mask(wide), c = mask(lt<0xC0>(v));
+inline SimpleWindow simpleWindow(WindowBytes b, unsigned count) {
   // A continuation byte belongs only after a wide character's first byte.
-  std::uint32_t bad = ~(a | w | (c & (w << 1 | w << 2)));
-  if (bad != 0) {
+  std::uint32_t bad = ~(b.ascii | b.wide | (b.continuing & (b.wide << 1 | b.wide << 2)));
+  std::uint32_t counted = count < 32 ? (std::uint32_t{1} << count) - 1 : ~std::uint32_t{0};
+  if ((bad & counted) != 0) {
     auto size = static_cast<unsigned>(std::countr_zero(bad));
     std::uint32_t below = (std::uint32_t{1} << size) - 1;
-    return {a & below, w & below, size};
+    return {b.ascii & below, b.wide & below, size};
   }
-  return {a, w, 32u + (w >> 31 != 0 ? 2u : (w >> 30 & 1u) != 0 ? 1u : 0u)};
+  std::uint32_t wide = b.wide & counted;
+  // The last wide character may end past the counted bytes.
+  unsigned end = wide != 0 ? 32u - static_cast<unsigned>(std::countl_zero(wide)) + 2u : 0u;
+  return {b.ascii & counted, wide, end > count ? end : count};
 }
 
-__attribute__((target("avx2"))) bool wideStretch(const unsigned char* bytes, std::size_t n, std::size_t room,
-                                                 std::size_t& p, std::size_t& columns) {
-  while (p + 34 <= n) {
-    SimpleWindow window = simpleWindow(bytes + p);
-    std::size_t width = static_cast<std::size_t>(std::popcount(window.ascii)) +
-                        2 * static_cast<std::size_t>(std::popcount(window.wide));
-    if (columns + width <= room) {
-      columns += width;
-      p += window.size;
-      if (window.size < 32) return false;
-      continue;
-    }
-    // The character that does not fit is in this window.
-    std::size_t left = room - columns;
-    for (std::uint32_t starts = window.ascii | window.wide;; starts &= starts - 1) {
-      auto i = static_cast<unsigned>(std::countr_zero(starts));
-      std::size_t one = (window.wide >> i & 1u) + 1;
-      if (one > left) {
-        p += i;
-        columns = room - left;
-        return true;
-      }
-      left -= one;
-    }
+// Takes `window` from `p` (`columns` taken before it) as far as it fits;
+// true when a character in it does not.
+inline bool takeWindow(SimpleWindow window, std::size_t room, std::size_t& p, std::size_t& columns) {
+  std::size_t width = static_cast<std::size_t>(std::popcount(window.ascii)) +
+                      2 * static_cast<std::size_t>(std::popcount(window.wide));
+  if (columns + width <= room) {
+    columns += width;
+    p += window.size;
+    return false;
   }
-  return false;
+  std::size_t left = room - columns;
+  for (std::uint32_t starts = window.ascii | window.wide;; starts &= starts - 1) {
+    auto i = static_cast<unsigned>(std::countr_zero(starts));
+    std::size_t one = (window.wide >> i & 1u) + 1;
+    if (one > left) {
+      p += i;
+      columns = room - left;
+      return true;
+    }
+    left -= one;
+  }
+}
+
+// The stretch from `from` with `taken` columns, 32 bytes a step, the last
+// step ending with the line (when it is 34 bytes or more); true when it
+// ended at a character that does not fit. Leaves the last two bytes or
+// fewer to the caller.
+__attribute__((target("avx2"))) bool wideStretch(const unsigned char* bytes, std::size_t n, std::size_t room,
+                                                 std::size_t& from, std::size_t& taken) {
+  WindowConstants k{kWindowConstants};
+  asm("" : "+r"(k.table));  // what it reads is not known here
+  std::size_t p = from, columns = taken;
+  bool full = false;
+  for (;;) {
+    SimpleWindow window;
+    if (p + 34 <= n) {
+      window = simpleWindow(classify(bytes + p, k), 32);
+    } else if (n >= 34 && p + 2 < n) {
+      // The line's last bytes, in a window that ends with it: the bytes
+      // before `p` are shifted out.
+      const std::size_t start = n - 34;
+      const auto shift = static_cast<unsigned>(p - start);
+      WindowBytes b = classify(bytes + start, k);
+      window = simpleWindow({b.ascii >> shift, b.wide >> shift, b.continuing >> shift}, 32 - shift);
+    } else {
+      break;
+    }
+    const std::size_t at = p;
+    full = takeWindow(window, room, p, columns);
+    if (full || p - at < 32) break;
+  }
+  from = p;
+  taken = columns;
+  return full;
 }
 
 #endif
@@ -137,8 +218,7 @@ SimpleStretch simpleStretch(std::string_view line, std::size_t from, std::size_t
   const std::size_t n = line.size();
   std::size_t p = from, columns = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (wide && n - p >= 34 && wideStretch(bytes, n, room, p, columns)) return {p, columns, true};
-  if (wide && p + 34 <= n) return {p, columns, false};  // it stopped at a character that is not simple
+  if (wide && n >= 34 && wideStretch(bytes, n, room, p, columns)) return {p, columns, true};
 #else
   static_cast<void>(wide);
 #endif
