@@ -163,17 +163,22 @@ inline bool takeWindow(SimpleWindow window, std::size_t room, std::size_t& p, st
     p += window.size;
     return false;
   }
-  std::size_t left = room - columns;
-  for (std::uint32_t starts = window.ascii | window.wide;; starts &= starts - 1) {
-    auto i = static_cast<unsigned>(std::countr_zero(starts));
-    std::size_t one = (window.wide >> i & 1u) + 1;
-    if (one > left) {
-      p += i;
-      columns = room - left;
-      return true;
-    }
-    left -= one;
+  // The first character that does not fit starts at the longest prefix
+  // of the window that does: found in five halvings, whatever the text.
+  const std::size_t left = room - columns;
+  unsigned fits = 0;
+  std::size_t fitting = 0;
+  for (unsigned step = 16; step != 0; step /= 2) {
+    std::uint32_t part = ((std::uint32_t{1} << step) - 1) << fits;
+    std::size_t more = static_cast<std::size_t>(std::popcount(window.ascii & part)) +
+                       2 * static_cast<std::size_t>(std::popcount(window.wide & part));
+    bool takes = fitting + more <= left;
+    fitting = takes ? fitting + more : fitting;
+    fits = takes ? fits + step : fits;
   }
+  p += fits;
+  columns += fitting;
+  return true;
 }
 
 // The stretch from `from` with `taken` columns, 32 bytes a step, the last
