@@ -31,8 +31,9 @@ InputPiece readInputStart(PostRun& run, io::TextReader& file, bool& reported, Re
   // The usual line lies whole in what is read ahead.
   if (!file.converts()) {
     if (std::optional<std::string_view> line = io::readBufferedLine(file)) {
-      // Shift-JIS as it stands has none to report.
-      if (run.model.isUtf8()) reportBadBytes(run, file, *line, false, reported, reporter);
+      // Shift-JIS as it stands has none to report, nor UTF-8 checked whole.
+      if (run.model.isUtf8() && !file.validUtf8())
+        reportBadBytes(run, file, *line, false, reported, reporter);
       return {*line, line->starts_with('@'), true};
     }
   }

@@ -128,39 +128,39 @@ QUILLO_AVX2 WindowBytes classify(const unsigned char* at, const WindowConstants&
 }
 #undef QUILLO_AVX2
 
-// The simple characters that begin in the first `count` bytes of a window
-// (the first a character's start), up to the first that is not: bits at
-// their first bytes, ASCII and wide apart, and the bytes they take (past
-// `count` when the last one runs over).
+// The simple characters that begin in a window from its byte `skip` (a
+// character's start; the bytes before it are not the stretch's), up to
+// the first that is not: bits at their first bytes, ASCII and wide apart,
+// and where they end (past the window when the last one runs over).
 struct SimpleWindow {
   std::uint32_t ascii;
   std::uint32_t wide;
-  unsigned size;
+  unsigned end;
 };
 
-inline SimpleWindow simpleWindow(WindowBytes b, unsigned count) {
+inline SimpleWindow simpleWindow(WindowBytes b, unsigned skip) {
+  const std::uint32_t after = ~((std::uint32_t{1} << skip) - 1);
+  const std::uint32_t ascii = b.ascii & after, wide = b.wide & after;
   // A continuation byte belongs only after a wide character's first byte.
-  std::uint32_t bad = ~(b.ascii | b.wide | (b.continuing & (b.wide << 1 | b.wide << 2)));
-  std::uint32_t counted = count < 32 ? (std::uint32_t{1} << count) - 1 : ~std::uint32_t{0};
-  if ((bad & counted) != 0) {
-    auto size = static_cast<unsigned>(std::countr_zero(bad));
-    std::uint32_t below = (std::uint32_t{1} << size) - 1;
-    return {b.ascii & below, b.wide & below, size};
+  std::uint32_t bad = ~(ascii | wide | (b.continuing & (wide << 1 | wide << 2))) & after;
+  if (bad != 0) {
+    auto end = static_cast<unsigned>(std::countr_zero(bad));
+    std::uint32_t below = (std::uint32_t{1} << end) - 1;
+    return {ascii & below, wide & below, end};
   }
-  std::uint32_t wide = b.wide & counted;
-  // The last wide character may end past the counted bytes.
-  unsigned end = wide != 0 ? 32u - static_cast<unsigned>(std::countl_zero(wide)) + 2u : 0u;
-  return {b.ascii & counted, wide, end > count ? end : count};
+  // A wide character at byte 31 runs two bytes over, one at 30 one.
+  return {ascii, wide, 32 + (wide >> 30)};
 }
 
-// Takes `window` from `p` (`columns` taken before it) as far as it fits;
-// true when a character in it does not.
-inline bool takeWindow(SimpleWindow window, std::size_t room, std::size_t& p, std::size_t& columns) {
+// Takes `window` (at `base`) from `p`, with `columns` taken before it, as
+// far as it fits; true when a character in it does not.
+inline bool takeWindow(SimpleWindow window, std::size_t base, std::size_t room, std::size_t& p,
+                       std::size_t& columns) {
   std::size_t width = static_cast<std::size_t>(std::popcount(window.ascii)) +
                       2 * static_cast<std::size_t>(std::popcount(window.wide));
   if (columns + width <= room) {
     columns += width;
-    p += window.size;
+    p = base + window.end;
     return false;
   }
   // The first character that does not fit starts at the longest prefix
@@ -176,7 +176,7 @@ inline bool takeWindow(SimpleWindow window, std::size_t room, std::size_t& p, st
     fitting = takes ? fitting + more : fitting;
     fits = takes ? fits + step : fits;
   }
-  p += fits;
+  p = base + fits;
   columns += fitting;
   return true;
 }
@@ -192,22 +192,18 @@ __attribute__((target("avx2"))) bool wideStretch(const unsigned char* bytes, std
   std::size_t p = from, columns = taken;
   bool full = false;
   for (;;) {
-    SimpleWindow window;
-    if (p + 34 <= n) {
-      window = simpleWindow(classify(bytes + p, k), 32);
-    } else if (n >= 34 && p + 2 < n) {
-      // The line's last bytes, in a window that ends with it: the bytes
-      // before `p` are shifted out.
-      const std::size_t start = n - 34;
-      const auto shift = static_cast<unsigned>(p - start);
-      WindowBytes b = classify(bytes + start, k);
-      window = simpleWindow({b.ascii >> shift, b.wide >> shift, b.continuing >> shift}, 32 - shift);
-    } else {
-      break;
+    // 32 bytes from `p`, or for the line's last bytes the 32 before its
+    // last two, from `p` on.
+    std::size_t base = p;
+    unsigned skip = 0;
+    if (p + 34 > n) {
+      if (p + 2 >= n) break;
+      base = n - 34;
+      skip = static_cast<unsigned>(p - base);
     }
-    const std::size_t at = p;
-    full = takeWindow(window, room, p, columns);
-    if (full || p - at < 32) break;
+    SimpleWindow window = simpleWindow(classify(bytes + base, k), skip);
+    full = takeWindow(window, base, room, p, columns);
+    if (full || window.end < 32) break;
   }
   from = p;
   taken = columns;
