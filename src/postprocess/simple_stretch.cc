@@ -201,7 +201,8 @@ __attribute__((target("avx2"))) bool wideStretch(const unsigned char* bytes, std
       base = n - 34;
       skip = static_cast<unsigned>(p - base);
     }
-    SimpleWindow window = simpleWindow(classify(bytes + base, k), skip);
+    WindowBytes b = classify(bytes + base, k);
+    SimpleWindow window = skip == 0 ? simpleWindow(b, 0) : simpleWindow(b, skip);  // the first, made for 0
     full = takeWindow(window, base, room, p, columns);
     if (full || window.end < 32) break;
   }
