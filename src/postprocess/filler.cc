@@ -535,13 +535,13 @@ class OpportunityFiller {
     return r;
   }
 
-  // The run from `position` that goes on the line unchanged. A Shift-JIS
-  // one jumps (plain_run.h), and may hold line-end forbidden tokens: one
-  // that ends in blanks is found again without them, since blanks after
-  // such a token are a break only the slow way settles.
+  // The run from `position` that goes on the line unchanged. It jumps
+  // (plain_run.h), and may hold line-end forbidden tokens: one that ends
+  // in blanks is found again without them, since blanks after such a
+  // token are a break only the slow way settles.
   PlainRun placedRun(std::string_view text, std::size_t position, std::size_t room) {
-    if (model_.isUtf8()) return plainRunUtf8(text, position, room, tables_);
-    PlainRun run = jumpRun(text, position, room, tables_, stops_);
+    PlainRun run = model_.isUtf8() ? jumpRunUtf8(text, position, room, tables_)
+                                   : jumpRun(text, position, room, tables_, stops_);
     if (run.end > position && text[run.end - 1] == ' ') return plainRun(text, position, room, tables_);
     return run;
   }

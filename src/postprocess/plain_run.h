@@ -90,9 +90,7 @@ class JumpStops {
 // runs (plainRunUtf8) take the rest, and between them the line-end
 // forbidden tokens that fit when plain tokens after them fit too (they go
 // with those), so the run never ends in one. Its stop is the token that
-// did not fit, when the run knows it. `wide` as for JumpStops. Filling by
-// the tokens only: the opportunity filler needs runs without forbidden
-// tokens.
+// did not fit, when the run knows it. `wide` as for JumpStops.
 //
 //   PlainRun run = jumpRunUtf8(line, 0, 71, tables);
 [[nodiscard]] PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room,
