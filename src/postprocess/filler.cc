@@ -140,7 +140,7 @@ class LineFiller {
         url_(wholeUrls ? firstUrlFrom(input, from, model_) : text::UrlSpan{}),
         fastPaths_(scratch.fastPaths),
         last_(last),
-        stops_(model_.isUtf8() ? std::string_view() : input, from),
+        stops_(model_.isUtf8() ? std::string_view() : input, model_.isUtf8() ? 0 : from),
         position_(from) {
     held_.clear();
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
@@ -363,7 +363,7 @@ class OpportunityFiller {
         fastPaths_(scratch.fastPaths),
         last_(last),
         urlsFrom_(wholeUrls ? 0 : std::string_view::npos),
-        stops_(model_.isUtf8() ? std::string_view() : input, from) {
+        stops_(model_.isUtf8() ? std::string_view() : input, model_.isUtf8() ? 0 : from) {
     starts_.assign(1, from);
     urls_.clear();
     breaks_.reset(input, model_, quoteOpen);

@@ -120,10 +120,13 @@ QUILLO_AVX2 WindowBytes classify(const unsigned char* at, const WindowConstants&
   __m256i kana = both(both(eq(v, k[kE3]), gt(k[k84], b1)), eq(out, k[kZero]));
   // U+4E00 to U+9FFF: E4 B8 to E9 BF.
   __m256i kanji = either(both(eq(v, k[kE4]), gt(b1, k[kB7])), both(gt(v, k[kE4]), gt(k[kEA], v)));
-  // U+FF01 to U+FF60: EF BC 81 to EF BD A0.
-  __m256i forms = both(eq(v, k[kEF]),
-                       either(butNot(eq(b1, k[kBC]), eq(b2, k[k80])), both(eq(b1, k[kBD]), gt(k[kA1], b2))));
-  __m256i wide = both(either(either(kana, kanji), forms), both(gt(k[kC0], b1), gt(k[kC0], b2)));
+  __m256i wide = either(kana, kanji);
+  // U+FF01 to U+FF60: EF BC 81 to EF BD A0, looked for only where there is an EF.
+  if (__m256i forms = eq(v, k[kEF]); !_mm256_testz_si256(forms, forms)) {
+    wide = either(wide, both(forms, either(butNot(eq(b1, k[kBC]), eq(b2, k[k80])),
+                                           both(eq(b1, k[kBD]), gt(k[kA1], b2)))));
+  }
+  wide = both(wide, both(gt(k[kC0], b1), gt(k[kC0], b2)));
   return {mask(ascii), mask(wide), mask(gt(k[kC0], v))};
 }
 #undef QUILLO_AVX2
