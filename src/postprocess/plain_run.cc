@@ -606,6 +606,10 @@ PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t ro
                      bool wide) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const text::CharTable& endForbidden = tables.lineEndForbidden;
+  // The columns of [from, to) in the stretch (no bounds to check: both lie in it).
+  auto columnsIn = [&](std::size_t from, std::size_t to) {
+    return simpleColumns(std::string_view(line.data() + from, to - from));
+  };
   SimpleStretch simple = simpleStretch(line, position, room, wide);
   std::size_t at = simple.end;
   if (simple.full) {
@@ -614,7 +618,7 @@ PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t ro
     if (kWordBytes[bytes[at]] && at > position && kWordBytes[bytes[at - 1]])
       at = asciiWordStart(bytes, position, at);
     std::size_t end = withoutForbiddenEnd(line, position, at, endForbidden);
-    std::size_t columns = simple.columns - simpleColumns(line.substr(end, simple.end - end));
+    std::size_t columns = simple.columns - columnsIn(end, simple.end);
     std::size_t stop = simpleStopSize(line, end, endForbidden);
     return {end, columns, stop, stop != 0 && bytes[end] >= 0x80 ? 2 : stop};
   }
@@ -623,14 +627,14 @@ PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t ro
   std::size_t columns = simple.columns;
   if (at > position && at < line.size() && !joinsNothingBefore(line, at)) {
     std::size_t start = simpleTokenStart(bytes, position, at);
-    columns -= simpleColumns(line.substr(start, at - start));
+    columns -= columnsIn(start, at);
     at = start;
   }
   PlainRun rest = at < line.size() ? plainJumpUtf8(line, at, room - columns, tables) : PlainRun{at, 0};
   if (rest.end > at) return {rest.end, columns + rest.columns, rest.stop, rest.stopColumns};
   // Nothing after the stretch fits: it may not end in a forbidden token.
   std::size_t end = withoutForbiddenEnd(line, position, at, endForbidden);
-  if (end != at) return {end, columns - simpleColumns(line.substr(end, at - end))};
+  if (end != at) return {end, columns - columnsIn(end, at)};
   return {at, columns, rest.stop, rest.stopColumns};
 }
 
