@@ -85,9 +85,11 @@ struct LineStart {
   std::int64_t rp;
   std::size_t bare;
 };
-LineStart beginLine(FillingLine& line, const LinePrefixes& prefixes, const config::FormatSettings& format,
-                    const FillScratch& scratch, bool resume, const text::CharModel& model,
-                    std::size_t continuationColumns) {
+__attribute__((always_inline)) inline LineStart beginLine(FillingLine& line, const LinePrefixes& prefixes,
+                                                          const config::FormatSettings& format,
+                                                          const FillScratch& scratch, bool resume,
+                                                          const text::CharModel& model,
+                                                          std::size_t continuationColumns) {
   if (resume) return {scratch.begun.columns, scratch.begun.rp, scratch.begun.bare};
   line.reset(prefixes.first);
   // In UTF-8, where measuring costs, the two prefixes are mostly the same: measured once.
