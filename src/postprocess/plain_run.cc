@@ -600,6 +600,15 @@ std::size_t simpleStopSize(std::string_view line, std::size_t at, const text::Ch
   return listHoldsSimple(endForbidden, bytes + at, size) ? 0 : size;
 }
 
+// The ASCII word at `position`, when it runs past `room` bytes, as the
+// stop it is (simpleStopSize); else 0. Apart: most runs never ask.
+[[gnu::noinline]] std::size_t overlongWordStop(std::string_view line, std::size_t position, std::size_t room,
+                                               const text::CharTable& endForbidden) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  if (wordBytesFrom(bytes, position + 1, position + room) != position + room) return 0;
+  return simpleStopSize(line, position, endForbidden);
+}
+
 }  // namespace
 
 PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t room, KinsokuTables& tables,
@@ -610,6 +619,13 @@ PlainRun jumpRunUtf8(std::string_view line, std::size_t position, std::size_t ro
   auto columnsIn = [&](std::size_t from, std::size_t to) {
     return simpleColumns(std::string_view(line.data() + from, to - from));
   };
+  // A run that begins with an ASCII word too long for the room (a path, a
+  // mail's long line of one word) is that word's stop, without a stretch
+  // to go back out of.
+  if (room < line.size() - position && kWordBytes[bytes[position + room]] && isWordStart(bytes[position])) {
+    if (std::size_t stop = overlongWordStop(line, position, room, endForbidden); stop != 0)
+      return {position, 0, stop, stop};
+  }
   SimpleStretch simple = simpleStretch(line, position, room, wide);
   std::size_t at = simple.end;
   if (simple.full) {
