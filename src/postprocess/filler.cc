@@ -101,6 +101,12 @@ __attribute__((always_inline)) inline LineStart beginLine(FillingLine& line, con
           line.size()};
 }
 
+// The stops of a Shift-JIS input from `from` (plain_run.h); none for a
+// UTF-8 one, which jumps over its simple stretches instead.
+JumpStops shiftJisStops(std::string_view input, std::size_t from, const text::CharModel& model) {
+  return model.isUtf8() ? JumpStops(std::string_view()) : JumpStops(input, from);
+}
+
 // The first URL that begins at or after `from`, searched for from the
 // input's start (where a search may begin: fillInPieces keeps it so).
 text::UrlSpan firstUrlFrom(std::string_view input, std::size_t from, const text::CharModel& model) {
@@ -142,7 +148,7 @@ class LineFiller {
         url_(wholeUrls ? firstUrlFrom(input, from, model_) : text::UrlSpan{}),
         fastPaths_(scratch.fastPaths),
         last_(last),
-        stops_(model_.isUtf8() ? std::string_view() : input, model_.isUtf8() ? 0 : from),
+        stops_(shiftJisStops(input, from, model_)),
         position_(from) {
     held_.clear();
     continuationColumns_ = text::columnsOf(prefixes.continuation, model_);
@@ -365,7 +371,7 @@ class OpportunityFiller {
         fastPaths_(scratch.fastPaths),
         last_(last),
         urlsFrom_(wholeUrls ? 0 : std::string_view::npos),
-        stops_(model_.isUtf8() ? std::string_view() : input, model_.isUtf8() ? 0 : from) {
+        stops_(shiftJisStops(input, from, model_)) {
     starts_.assign(1, from);
     urls_.clear();
     breaks_.reset(input, model_, quoteOpen);

@@ -551,8 +551,7 @@ std::size_t simpleTokenStart(const unsigned char* bytes, std::size_t floor, std:
 // character's bit, or an ASCII byte's (an ASCII word of several bytes is
 // several characters, which no list holds as one).
 inline bool listHoldsSimple(const text::CharTable& list, const unsigned char* token, std::size_t size) {
-  if (token[0] >= 0x80)
-    return (*list.bmp)[(token[0] & 0x0Fu) << 12 | (token[1] & 0x3Fu) << 6 | (token[2] & 0x3Fu)];
+  if (token[0] >= 0x80) return (*list.bmp)[threeByteValue(token)];
   return size == 1 && list.single[token[0]];
 }
 

@@ -205,7 +205,8 @@ __attribute__((target("avx2"))) bool wideStretch(const unsigned char* bytes, std
       skip = static_cast<unsigned>(p - base);
     }
     WindowBytes b = classify(bytes + base, k);
-    SimpleWindow window = skip == 0 ? simpleWindow(b, 0) : simpleWindow(b, skip);  // the first, made for 0
+    // (Most steps start at their first byte: that case is compiled apart.)
+    SimpleWindow window = skip == 0 ? simpleWindow(b, 0) : simpleWindow(b, skip);
     full = takeWindow(window, base, room, p, columns);
     if (full || window.end < 32) break;
   }

@@ -30,6 +30,11 @@ namespace quillo::postprocess {
          !(cp >= 0x3097 && cp <= 0x309A);
 }
 
+// The code point of the three-byte sequence at `bytes` (its form checked).
+[[nodiscard]] constexpr char32_t threeByteValue(const unsigned char* bytes) {
+  return (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+}
+
 // The size of the simple character at `at` of `line` (1 or 3), or 0 when
 // the character there is not simple.
 [[nodiscard]] inline std::size_t simpleSizeAt(std::string_view line, std::size_t at) {
@@ -38,7 +43,7 @@ namespace quillo::postprocess {
   if (c < 0x80) return c >= 0x20 && c != 0x7F && c != '@' ? 1 : 0;
   if ((c & 0xF0) != 0xE0 || at + 3 > line.size() || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80)
     return 0;
-  return isSimpleWide((c & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu)) ? 3 : 0;
+  return isSimpleWide(threeByteValue(bytes)) ? 3 : 0;
 }
 
 struct SimpleStretch {

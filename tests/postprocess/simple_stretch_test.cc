@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/unicode_test_file.h"
 #include "text/utf8_text.h"
 
 namespace quillo::postprocess {
 namespace {
-
-std::string utf8(char32_t cp) {
-  auto byte = [](char32_t b) { return static_cast<char>(b); };
-  if (cp < 0x80) return std::string(1, byte(cp));
-  if (cp < 0x800) return std::string{byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
-  return std::string{byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
-}
 
 // What ICU says of every character taken as simple: two columns under
 // either ambiguous width, grapheme clusters break plainly around it, no
@@ -47,7 +41,7 @@ TEST(SimpleStretch, WideStepsMatchOneAtATime) {
     std::size_t before = cp % 37;
     std::string line = std::string(before % 3, 'a');
     while (line.size() < before) line += "\xE6\x97\xA5";  // 日
-    line += utf8(cp) + "ab" + std::string(15, 'x') + "\xE3\x81\x82x";
+    line += testing::utf8Of(cp) + "ab" + std::string(15, 'x') + "\xE3\x81\x82x";
     for (std::size_t room : {std::size_t{200}, before / 2 + cp % 4}) {
       SimpleStretch one = simpleStretch(line, 0, room, false), wide = simpleStretch(line, 0, room, true);
       ASSERT_EQ(wide.end, one.end) << std::hex << +cp << " room " << std::dec << room;

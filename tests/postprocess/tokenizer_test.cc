@@ -285,12 +285,6 @@ TEST(JumpRun, MatchesTokenByToken) {
 // kana and kanji: a jump takes it as the tokens do, or stops before it,
 // with either ambiguous width and with it in the line-end list or not.
 TEST(JumpRun, EveryCharacterAmongKanji) {
-  auto utf8 = [](char32_t cp) {
-    auto byte = [](char32_t b) { return static_cast<char>(b); };
-    if (cp < 0x80) return std::string(1, byte(cp));
-    if (cp < 0x800) return std::string{byte(0xC0 | cp >> 6), byte(0x80 | (cp & 0x3F))};
-    return std::string{byte(0xE0 | cp >> 12), byte(0x80 | (cp >> 6 & 0x3F)), byte(0x80 | (cp & 0x3F))};
-  };
   std::mt19937 rng(3);
   const std::string kanji = "日本語の文章です漢字かな交じり文";
   for (auto ambiguous : {text::AmbiguousWidth::Wide, text::AmbiguousWidth::Narrow}) {
@@ -299,7 +293,7 @@ TEST(JumpRun, EveryCharacterAmongKanji) {
     useLists(plain, "", "", model);
     for (char32_t cp = 0x20; cp < 0x10000; ++cp) {
       if (cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-      std::string one = utf8(cp);
+      std::string one = testing::utf8Of(cp);
       useLists(forbidding, "", one, model);
       KinsokuTables& tables = cp % 2 == 0 ? plain : forbidding;
       std::size_t at = 3 * (rng() % 16);  // among the kanji, at a character's start

@@ -4,7 +4,6 @@
 #include <sstream>
 
 namespace quillo::testing {
-namespace {
 
 void appendUtf8(std::string& out, unsigned long cp) {
   if (cp < 0x80) {
@@ -23,8 +22,6 @@ void appendUtf8(std::string& out, unsigned long cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 std::vector<BreakCase> breakCases(const std::string& name) {
   std::vector<BreakCase> cases;

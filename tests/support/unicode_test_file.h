@@ -20,4 +20,12 @@ struct BreakCase {
 // hold a surrogate (UTF-8 cannot carry one). Empty when the file is missing.
 std::vector<BreakCase> breakCases(const std::string& name);
 
+// Appends the UTF-8 bytes of `cp` to `out`; utf8Of makes them a string.
+void appendUtf8(std::string& out, unsigned long cp);
+inline std::string utf8Of(unsigned long cp) {
+  std::string out;
+  appendUtf8(out, cp);
+  return out;
+}
+
 }  // namespace quillo::testing
