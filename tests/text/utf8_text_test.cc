@@ -155,6 +155,31 @@ TEST(Utf8Text, DecodesOnlyWellFormedSequences) {
   }
 }
 
+// Long ASCII stretches are counted sixteen bytes at a time: whatever
+// stands at any place in or after one counts as it does on its own, and
+// the first bad byte is found wherever it is.
+TEST(Utf8Text, AsciiStretchesCountAsTheirClusters) {
+  // (the ASCII before a mark is one cluster with it: "#" and U+FE0F U+20E3 a keycap, two columns)
+  const std::string pieces[] = {"\u0301", "\uFE0F\u20E3", "\t",     "\x7F", "\x1F",
+                                "\u65E5", "\xE3",         "\u00e9", "\r\n", "~ "};
+  for (const std::string& piece : pieces) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (std::size_t after : {0, 1, 15, 16, 17, 33}) {
+        std::string text = std::string(before, '#') + piece + std::string(after, 'z');
+        std::size_t wide = 0, narrow = 0;
+        for (const std::string& cluster : clusters(text)) {
+          wide += displayWidth(cluster, AmbiguousWidth::Wide);
+          narrow += displayWidth(cluster, AmbiguousWidth::Narrow);
+        }
+        EXPECT_EQ(displayWidth(text, AmbiguousWidth::Wide), wide) << before << " " << piece << " " << after;
+        EXPECT_EQ(displayWidth(text, AmbiguousWidth::Narrow), narrow) << before << " " << piece;
+        std::size_t bad = piece == "\xE3" ? before : std::string_view::npos;
+        EXPECT_EQ(firstInvalidUtf8(text), bad) << before << " " << piece << " " << after;
+      }
+    }
+  }
+}
+
 // Every character Shift-JIS holds takes as many columns as it has bytes there.
 TEST(Utf8Text, ShiftJisCharactersKeepTheirColumns) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
