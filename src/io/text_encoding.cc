@@ -122,6 +122,9 @@ Judgement detectFileEncoding(platform::HostFile& file, std::string_view firstBlo
   }
   if (!judge.utf8.high) {
     judged.encoding = judge.escape ? TextEncoding::Iso2022Jp : plain;
+    // ASCII throughout is valid UTF-8 throughout, as it is and as decoded
+    // (a byte that does not decode stays as it is: ASCII still).
+    judged.validThroughout = whole;
     return judged;
   }
   if (judge.valid) {

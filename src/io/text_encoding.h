@@ -28,7 +28,7 @@ const char* iconvName(TextEncoding encoding, bool writing);
 
 struct Judgement {
   TextEncoding encoding = TextEncoding::ShiftJis;
-  bool validThroughout = false;  // UTF-8, and every byte was judged valid
+  bool validThroughout = false;  // every byte was judged valid UTF-8 (ASCII is)
 };
 
 // Judges an open file from `firstBlock`, the bytes already read from its
