@@ -12,6 +12,7 @@
 #include "postprocess/simple_stretch.h"
 #include "postprocess/tokenizer.h"
 #include "postprocess/wide_run.h"
+#include "postprocess/word_bytes.h"
 #include "text/sjis.h"
 #include "text/utf8_text.h"
 
@@ -33,35 +34,11 @@ constexpr std::array<ByteClass, 256> makeClasses() {
 }
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
-// isWordByte as a table: the UTF-8 run looks up every byte of a word.
-constexpr std::array<bool, 256> makeWordBytes() {
-  std::array<bool, 256> word{};
-  for (std::size_t c = 0; c < 256; ++c) word[c] = isWordByte(static_cast<unsigned char>(c));
-  return word;
-}
-constexpr std::array<bool, 256> kWordBytes = makeWordBytes();
-
 inline unsigned pairAt(const unsigned char* p) { return text::pairIndex(p[0], p[1]); }
 
 inline unsigned wideKeys(std::uint64_t eight) {
   return wideKey(static_cast<std::uint32_t>(eight)) | wideKey(static_cast<std::uint32_t>(eight >> 24)) << 16;
 }
-
-#if defined(__SSE2__)
-// Bit i set when p[i] is a word byte (a letter, a digit, "," or "."), for
-// sixteen bytes.
-inline unsigned wordBytesMask(const unsigned char* p) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Shifted so that the range sought starts at -128: one signed compare each.
-  __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-  __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                  _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
-                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
-  __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
-}
-#endif
 
 #if defined(__SSE2__)
 // The stretch of ASCII at `p` (a token's start, sixteen bytes or more
@@ -406,32 +383,6 @@ std::size_t JumpStops::from(std::size_t position) {
 
 namespace {
 
-// The start of the run of word bytes that ends at `end`, reading none before `floor`.
-std::size_t wordBytesBefore(const unsigned char* bytes, std::size_t floor, std::size_t end) {
-  std::size_t s = end;
-#if defined(__SSE2__)
-  while (s - floor >= 16) {  // long words (paths, addresses) sixteen bytes a step
-    unsigned others = ~wordBytesMask(bytes + s - 16) & 0xFFFFu;
-    if (others != 0) return s - static_cast<std::size_t>(__builtin_clz(others << 16));
-    s -= 16;
-  }
-#endif
-  while (s > floor && kWordBytes[bytes[s - 1]]) --s;
-  return s;
-}
-
-// The end of the run of word bytes from `at`.
-std::size_t wordBytesFrom(const unsigned char* bytes, std::size_t at, std::size_t n) {
-#if defined(__SSE2__)
-  for (; at + 16 <= n; at += 16) {
-    unsigned others = ~wordBytesMask(bytes + at) & 0xFFFFu;
-    if (others != 0) return at + static_cast<std::size_t>(__builtin_ctz(others));
-  }
-#endif
-  while (at < n && kWordBytes[bytes[at]]) ++at;
-  return at;
-}
-
 // Where the token holding the ASCII word byte at `last` (a character's
 // start) begins: its word's first letter or digit, or `last` itself
 // ("," and "." before any are tokens of their own). Reads no byte before
@@ -584,7 +535,8 @@ bool joinsNothingBefore(std::string_view line, std::size_t at) {
 // The simple token at `at` that did not fit, when it is the next token as
 // it stands (no mark or letter after it joins it; a control never does)
 // and not line-end forbidden: its size; else 0.
-std::size_t simpleStopSize(std::string_view line, std::size_t at, const text::CharTable& endForbidden) {
+[[gnu::always_inline]] inline std::size_t simpleStopSize(std::string_view line, std::size_t at,
+                                                         const text::CharTable& endForbidden) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   unsigned char c = bytes[at];

@@ -1,5 +1,6 @@
 #include "postprocess/tokenizer.h"
 
+#include "postprocess/word_bytes.h"
 #include "text/sjis.h"
 #include "text/utf8_text.h"
 
@@ -107,8 +108,8 @@ inline std::size_t wordEnd(std::string_view line, std::size_t end) {
   const std::size_t n = line.size();
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
   for (;;) {
-    // ASCII word bytes in a tight loop; a Latin letter outside ASCII, rarely.
-    while (end < n && at(end) < 0x80 && isWordByte(at(end))) ++end;
+    // ASCII word bytes sixteen at a time; a Latin letter outside ASCII, rarely.
+    end = wordBytesFrom(reinterpret_cast<const unsigned char*>(line.data()), end, n);
     if (end >= n || at(end) < 0x80) return end;
     // A mark, joiner or modifier on the last letter stays with it.
     std::size_t next = text::clusterEnd(line, end - 1);

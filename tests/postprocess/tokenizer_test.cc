@@ -85,6 +85,25 @@ TEST(NextToken, EdgeCases) {
   EXPECT_EQ(tokens(std::string("@n\0p", 4)), (Tokens{std::string("@n\0p", 4)}));
 }
 
+// A word of any length ends at the first byte that is no word byte, or
+// with the line, in either model.
+TEST(NextToken, WordsOfEveryLengthEndWhereTheyEnd) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    std::string word = "a" + std::string(length - 1, length % 2 == 0 ? '.' : '7');
+    for (const std::string after : {" ", "_", "\x80", "@", "\t"}) {
+      std::string line = word + after + "z";
+      for (bool utf8 : {false, true}) {
+        std::size_t position = 0;
+        Token token = utf8 ? nextTokenUtf8(line, position) : nextToken(line, position);
+        EXPECT_EQ(token.text, word) << length << " " << after << " " << utf8;
+        position = 0;
+        token = utf8 ? nextTokenUtf8(word, position) : nextToken(word, position);
+        EXPECT_EQ(token.text, word) << length << " at the end " << utf8;
+      }
+    }
+  }
+}
+
 TEST(NextToken, LineEndsInsideAToken) {
   EXPECT_EQ(tokens("ab\x81"), (Tokens{"ab", "\x81"}));
   EXPECT_EQ(tokens("@setv(rp,60"), (Tokens{"@setv(rp,60"}));
