@@ -52,5 +52,26 @@ TEST(UrlSpan, WhereUrlsAndAddressesBeginAndEnd) {
   EXPECT_EQ(firstSpan(sj("宛先　") + "sato@example.jp", {CharSet::ShiftJis}), "sato@example.jp");
 }
 
+// Each way a URL or an address shows itself is seen at every place in a
+// line, among the '@' that end Shift-JIS characters ("ァ" is 83 40) and
+// the ':', '.', "o" and "w" that show none.
+TEST(UrlSpan, FoundWhereverTheyStand) {
+  const std::string pieces[] = {sj("ァ"), "o", ":", "w", ".", "W", " ", "/", sj("日")};
+  const std::string urls[] = {"https://example.jp/", "mailto:sato@example.jp", "MAILTO:A@B.JP",
+                              "www.example.jp",      "WWW.EXAMPLE.JP",         "sato@example.jp",
+                              "Taro.9@example.jp"};
+  for (const CharModel model : {CharModel{CharSet::ShiftJis}, CharModel{CharSet::Utf8}}) {
+    std::string before;
+    for (std::size_t k = 0; k < 60; ++k) {
+      EXPECT_EQ(firstSpan(before, model), "-") << before;
+      for (const std::string& url : urls) {
+        EXPECT_EQ(firstSpan(before + " " + url + sj("です"), model), url) << before;
+        EXPECT_EQ(firstSpan(before + " " + url, model), url) << before;
+      }
+      before += pieces[(k * 7) % std::size(pieces)];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo::text
