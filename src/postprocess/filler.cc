@@ -818,6 +818,7 @@ class OpportunityFiller {
   // The line begun as it was at its start, for the next piece.
   std::size_t keepBegun() {
     line_.resize(bare_);
+    line_.materialize();
     lineColumns_ = startColumns_;
     scratch_.begun.columns = lineColumns_;
     scratch_.begun.bare = bare_;

@@ -52,16 +52,40 @@ TEST(FillingLine, CutAndTrimmedAcrossTheScratchAndTheView) {
       {0, "", ""},
   };
   for (const Case& c : cases) {
-    std::string scratch;
-    FillingLine line(scratch);
-    line.reset("ab  ");
-    line.place(input);
-    EXPECT_EQ(line.trimmedSize(c.cut), c.trimmed.size()) << c.cut;
-    line.resize(c.cut);
-    EXPECT_EQ(whole(line), c.want) << c.cut;
-    EXPECT_EQ(line.trimRight(), c.want.size() - c.trimmed.size()) << c.cut;
-    EXPECT_EQ(whole(line), c.trimmed) << c.cut;
+    for (bool copied : {false, true}) {  // the beginning a view, or all in the scratch
+      std::string scratch;
+      FillingLine line(scratch);
+      line.reset("ab  ");
+      line.place(input);
+      if (copied) line.materialize();
+      EXPECT_EQ(line.trimmedSize(c.cut), c.trimmed.size()) << c.cut;
+      line.resize(c.cut);
+      EXPECT_EQ(whole(line), c.want) << c.cut;
+      EXPECT_EQ(line.trimRight(), c.want.size() - c.trimmed.size()) << c.cut;
+      EXPECT_EQ(whole(line), c.trimmed) << c.cut;
+    }
   }
+}
+
+// The prefix a line begins with is viewed, never changed: cutting and
+// trimming the line leave it as it was. Made to hold the line, the scratch
+// does, and a line built on it next (the next piece's) goes on from there.
+TEST(FillingLine, ThePrefixStaysAsItWas) {
+  const std::string prefix = "> > ";
+  std::string scratch = "stale";
+  FillingLine line(scratch);
+  line.reset(prefix);
+  EXPECT_EQ(line.head().data(), prefix.data());
+  EXPECT_EQ(line.trimRight(), 1u);
+  line.resize(2);
+  EXPECT_EQ(whole(line), "> ");
+  EXPECT_EQ(prefix, "> > ");
+  EXPECT_EQ(scratch, "stale");
+  line.materialize();
+  EXPECT_EQ(scratch, "> ");
+  FillingLine next(scratch);
+  next.place("x");
+  EXPECT_EQ(whole(next), "> x");
 }
 
 }  // namespace
