@@ -338,17 +338,18 @@ std::size_t displayWidth(std::string_view s, AmbiguousWidth ambiguous) {
   std::size_t width = 0;
   for (std::size_t at = 0; at < s.size();) {
     // Printable ASCII followed by ASCII, or last, is a cluster of one column.
-    if (at + 16 <= s.size() && (at + 16 == s.size() || static_cast<unsigned char>(s[at + 16]) < 0x80) &&
-        asciiSixteen(s, at, true) != 0) {
-      width += 16;
-      at += 16;
-      continue;
-    }
-    if (static_cast<unsigned char>(s[at]) - 0x20u < 0x5Fu &&
-        (at + 1 == s.size() || static_cast<unsigned char>(s[at + 1]) < 0x80)) {
-      ++width;
-      ++at;
-      continue;
+    if (static_cast<unsigned char>(s[at]) - 0x20u < 0x5Fu) {
+      if (at + 16 <= s.size() && (at + 16 == s.size() || static_cast<unsigned char>(s[at + 16]) < 0x80) &&
+          asciiSixteen(s, at, true) != 0) {
+        width += 16;
+        at += 16;
+        continue;
+      }
+      if (at + 1 == s.size() || static_cast<unsigned char>(s[at + 1]) < 0x80) {
+        ++width;
+        ++at;
+        continue;
+      }
     }
     std::size_t end = clusterEnd(s, at);
     width += static_cast<std::size_t>(clusterWidth(s.substr(at, end - at), ambiguous));
