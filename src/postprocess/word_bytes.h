@@ -48,12 +48,17 @@ inline std::size_t wordBytesFrom(const unsigned char* bytes, std::size_t at, std
     unsigned others = ~wordBytesMask(bytes + at) & 0xFFFFu;
     if (others != 0) return at + static_cast<std::size_t>(__builtin_ctz(others));
   }
+  if (at < n && n >= 16) {  // the rest, in the sixteen bytes that end at n
+    unsigned others = (~wordBytesMask(bytes + n - 16) & 0xFFFFu) >> (at - (n - 16));
+    return others != 0 ? at + static_cast<std::size_t>(__builtin_ctz(others)) : n;
+  }
 #endif
   while (at < n && kWordBytes[bytes[at]]) ++at;
   return at;
 }
 
-// The start of the run of word bytes that ends at `end`, reading none before `floor`.
+// The start of the run of word bytes that ends at `end`, none before
+// `floor` (the bytes before it, from `bytes` on, may be read).
 inline std::size_t wordBytesBefore(const unsigned char* bytes, std::size_t floor, std::size_t end) {
   std::size_t s = end;
 #if defined(__SSE2__)
@@ -61,6 +66,10 @@ inline std::size_t wordBytesBefore(const unsigned char* bytes, std::size_t floor
     unsigned others = ~wordBytesMask(bytes + s - 16) & 0xFFFFu;
     if (others != 0) return s - static_cast<std::size_t>(__builtin_clz(others << 16));
     s -= 16;
+  }
+  if (s > floor && s >= 16) {  // the rest, in the sixteen bytes that end at s, those before floor no word's
+    unsigned others = (~wordBytesMask(bytes + s - 16) & 0xFFFFu) | ((1u << (floor - (s - 16))) - 1);
+    return s - static_cast<std::size_t>(__builtin_clz(others << 16));
   }
 #endif
   while (s > floor && kWordBytes[bytes[s - 1]]) --s;
