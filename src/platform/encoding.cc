@@ -128,11 +128,36 @@ bool appendWindowsPair(StreamConverter& conv, const char* pair, std::string& out
   return true;
 }
 
+// Whether a failure iconv met at `at` of `in`, in the JIS X 0213 set `set`,
+// lies in the pair before it: one that iconv read whole and wrote only in
+// part (a character that is two in Unicode, the second not in the target,
+// which iconv holds back and fails on where the next begins). Such a pair
+// fails on its own too; a pair iconv could write does not.
+bool failedBehind(StreamConverter& conv, Designation set, std::string_view in, std::size_t at) {
+  if (!conv.alone.isOpen() || at < 2 || !isJisByte(in[at - 2]) || !isJisByte(in[at - 1])) return false;
+  // The two bytes must be a pair read in the set, not the end of the escape sequence that designates it.
+  if (std::size_t escape = in.rfind('\x1B', at - 1); escape != std::string_view::npos) {
+    std::size_t size = in.substr(escape, 3) == "\x1B$(" ? 4 : 3;
+    if (escape + size > at - 2) return false;
+  }
+  auto cd = static_cast<iconv_t>(conv.alone.get());
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string pair(designating(set));
+  pair.append(in.substr(at - 2, 2));
+  char* inPtr = pair.data();
+  std::size_t inLeft = pair.size();
+  char buf[32];
+  char* put = buf;
+  std::size_t putLeft = sizeof buf;
+  return iconv(cd, &inPtr, &inLeft, &put, &putLeft) == static_cast<std::size_t>(-1);
+}
+
 }  // namespace
 
 StreamConverter::StreamConverter(const char* to, const char* from)
     : cd(to, from),
       windows(std::string_view(from).starts_with("ISO-2022-JP") ? IconvHandle(to, "CP932") : IconvHandle()),
+      alone(std::string_view(from).starts_with("ISO-2022-JP") ? IconvHandle(to, from) : IconvHandle()),
       designation(std::string_view(from).starts_with("ISO-2022-JP") ? Designation::Ascii
                                                                     : Designation::None) {}
 
@@ -163,6 +188,17 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
       conv.designation = follow(conv.designation, in, followed, at);
       followed = at;
       Designation set = conv.designation;
+      if ((set == Designation::Jis0213 || set == Designation::Jis0213Plane2) &&
+          failedBehind(conv, set, in, at)) {
+        // That pair is what is reported and replaced; nothing after it is
+        // skipped, and what iconv held back of it goes.
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (onFailure) onFailure(context, in.substr(at - 2, 2));
+        std::string shifted = replacement.empty() ? std::string() : "\x1B(B" + std::string(replacement);
+        shifted.append(designating(set));
+        convertAppend(conv, shifted, out, {}, nullptr, nullptr, false);
+        continue;
+      }
       bool pairs =
           set == Designation::Jis0208 || set == Designation::Jis0213 || set == Designation::Jis0213Plane2;
       if (pairs && inLeft >= 2 && isJisByte(inPtr[0]) && isJisByte(inPtr[1])) {
@@ -179,6 +215,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
       std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
       while (bad < want && bad < inLeft && (byteOf(inPtr[bad]) & 0xC0) == 0x80) ++bad;
     }
+    if (inLeft == 0) break;  // nothing left to skip: a failure in what iconv read whole
     if (onFailure) onFailure(context, std::string_view(inPtr, bad));
     // An ASCII replacement in a text of ISO-2022-JP is read in ASCII, and
     // the set comes back after it.

@@ -28,9 +28,11 @@ std::optional<std::string> sjisToUtf8(std::string_view s);
 struct StreamConverter {
   StreamConverter(const char* to, const char* from);
   IconvHandle cd;
-  // Reading ISO-2022-JP: CP932 into the target, and the set in force where
-  // the text converted so far ends.
+  // Reading ISO-2022-JP: CP932 into the target, the same conversion for a
+  // character on its own, and the set in force where the text converted
+  // so far ends.
   IconvHandle windows;
+  IconvHandle alone;
   enum class Designation : unsigned char { None, Ascii, Kana, Jis0208, Jis0213, Jis0213Plane2 } designation;
 };
 

@@ -146,6 +146,14 @@ TEST(TextReader, Iso2022JpOfEveryMailer) {
       {"Windows rows", "\x1B$B-!|bF|\x1B(B\n", {{testing::sj("①髙日"), false}}},
       {"a pair nothing holds", "\x1B$B)!F|\x1B(B\n", {{"?" + testing::sj("日"), true}}},
       {"a byte half-width katakana lacks", "\x1B(I`1\x1B(B\n", {{"?" + testing::sj("ｱ"), true}}},
+      // か゚ is か and a mark Shift-JIS lacks: iconv writes the か and
+      // fails where the next character begins, or at the end.
+      {"a character half held, last", "\x1B$(Q$w", {{testing::sj("か") + "?", true}}},
+      {"a character half held, at a line's end", "\x1B$(Q$w\n", {{testing::sj("か") + "?", true}}},
+      {"a character half held, pairs after it",
+       "\x1B$(Q$w$w$+\x1B(Bok\n",
+       {{testing::sj("か") + "?" + testing::sj("か") + "?" + testing::sj("か") + "ok", true}}},
+      {"a character half held, then ASCII", "\x1B$(Q$w\x1B(B ok\n", {{testing::sj("か") + "? ok", true}}},
   };
   for (const Case& c : shiftJis) {
     EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::ShiftJis), c.utf8) << c.what << " (into Shift-JIS)";
