@@ -172,6 +172,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
   char* inPtr = const_cast<char*>(in.data());
   std::size_t inLeft = in.size();
   std::size_t followed = 0;  // ISO-2022-JP: the set in force is known up to here
+  std::size_t resumed = 0;   // where iconv last began after a failure: what it read since is its own
   while (inLeft > 0) {
     char* outPtr = buf;
     std::size_t outLeft = sizeof buf;
@@ -187,8 +188,24 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
       auto at = static_cast<std::size_t>(inPtr - in.data());
       conv.designation = follow(conv.designation, in, followed, at);
       followed = at;
+      // A failure on the first character after an escape sequence is met
+      // before the sequence: that is good, and read on its own first.
+      if (std::string_view rest = in.substr(at); designatedBy(rest) != Designation::None) {
+        std::size_t size = rest.starts_with("\x1B$(") ? 4 : 3;
+        char* escape = inPtr;
+        std::size_t escapeLeft = size;
+        char* put = buf;
+        std::size_t putLeft = sizeof buf;
+        if (iconv(cd, &escape, &escapeLeft, &put, &putLeft) != static_cast<std::size_t>(-1)) {
+          out.append(buf, sizeof buf - putLeft);
+          inPtr += size;
+          inLeft -= size;
+          resumed = at + size;
+          continue;
+        }
+      }
       Designation set = conv.designation;
-      if ((set == Designation::Jis0213 || set == Designation::Jis0213Plane2) &&
+      if ((set == Designation::Jis0213 || set == Designation::Jis0213Plane2) && at >= resumed + 2 &&
           failedBehind(conv, set, in, at)) {
         // That pair is what is reported and replaced; nothing after it is
         // skipped, and what iconv held back of it goes.
@@ -197,6 +214,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
         std::string shifted = replacement.empty() ? std::string() : "\x1B(B" + std::string(replacement);
         shifted.append(designating(set));
         convertAppend(conv, shifted, out, {}, nullptr, nullptr, false);
+        resumed = at;
         continue;
       }
       bool pairs =
@@ -205,6 +223,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
         if (set == Designation::Jis0208 && isWindowsRow(inPtr[0]) && appendWindowsPair(conv, inPtr, out)) {
           inPtr += 2;
           inLeft -= 2;
+          resumed = at + 2;
           continue;
         }
         bad = 2;
@@ -229,6 +248,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
     }
     inPtr += bad;
     inLeft -= bad;
+    resumed = static_cast<std::size_t>(inPtr - in.data());
   }
   if (conv.designation != Designation::None) {
     conv.designation = follow(conv.designation, in, followed, in.size());

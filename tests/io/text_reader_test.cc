@@ -154,6 +154,9 @@ TEST(TextReader, Iso2022JpOfEveryMailer) {
        "\x1B$(Q$w$w$+\x1B(Bok\n",
        {{testing::sj("か") + "?" + testing::sj("か") + "?" + testing::sj("か") + "ok", true}}},
       {"a character half held, then ASCII", "\x1B$(Q$w\x1B(B ok\n", {{testing::sj("か") + "? ok", true}}},
+      {"pairs Shift-JIS lacks, one after the other",
+       "\x1B$(Q.!.!$w.!\x1B(B\n",
+       {{"??" + testing::sj("か") + "??", true}}},
   };
   for (const Case& c : shiftJis) {
     EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::ShiftJis), c.utf8) << c.what << " (into Shift-JIS)";
