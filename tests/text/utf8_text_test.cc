@@ -164,7 +164,7 @@ TEST(Utf8Text, AsciiStretchesCountAsTheirClusters) {
                                 "\u65E5", "\xE3",         "\u00e9", "\r\n", "~ "};
   for (const std::string& piece : pieces) {
     for (std::size_t before = 0; before <= 40; ++before) {
-      for (std::size_t after : {0, 1, 15, 16, 17, 33}) {
+      for (std::size_t after : std::initializer_list<std::size_t>{0, 1, 15, 16, 17, 33}) {
         std::string text = std::string(before, '#') + piece + std::string(after, 'z');
         std::size_t wide = 0, narrow = 0;
         for (const std::string& cluster : clusters(text)) {
