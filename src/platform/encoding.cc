@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <unordered_map>
@@ -152,6 +153,24 @@ bool failedBehind(StreamConverter& conv, Designation set, std::string_view in, s
   return iconv(cd, &inPtr, &inLeft, &put, &putLeft) == static_cast<std::size_t>(-1);
 }
 
+// The output filled just as the input ended, iconv still holding the last
+// code point of a pair that is two in Unicode: written now, or reported and
+// replaced when the target lacks it; the text goes on in `set`.
+void writeHeld(StreamConverter& conv, std::string_view in, Designation set, std::string_view replacement,
+               void (*onFailure)(void* context, std::string_view bytes), void* context, std::string& out) {
+  auto cd = static_cast<iconv_t>(conv.cd.get());
+  char buf[64];
+  char* put = buf;
+  std::size_t putLeft = sizeof buf;
+  bool failed = iconv(cd, nullptr, nullptr, &put, &putLeft) == static_cast<std::size_t>(-1);
+  out.append(buf, sizeof buf - putLeft);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string again = failed && !replacement.empty() ? "\x1B(B" + std::string(replacement) : std::string();
+  again.append(designating(set));
+  if (failed && onFailure) onFailure(context, in.substr(in.size() - std::min<std::size_t>(2, in.size())));
+  convertAppend(conv, again, out, {}, nullptr, nullptr, false);
+}
+
 }  // namespace
 
 StreamConverter::StreamConverter(const char* to, const char* from)
@@ -178,7 +197,14 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
     std::size_t outLeft = sizeof buf;
     std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     out.append(buf, sizeof buf - outLeft);
-    if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (rc != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      if (inLeft == 0 && conv.designation != Designation::None) {
+        writeHeld(conv, in, follow(conv.designation, in, followed, in.size()), replacement, onFailure,
+                  context, out);
+      }
+      continue;
+    }
     // EILSEQ or EINVAL: one character (UTF-8), one pair (ISO-2022-JP in a
     // two-byte set) or one byte that does not convert; it is replaced and
     // the text goes on after it.

@@ -158,6 +158,12 @@ TEST(TextReader, Iso2022JpOfEveryMailer) {
        "\x1B$(Q.!.!$w.!\x1B(B\n",
        {{"??" + testing::sj("か") + "??", true}}},
   };
+  // The same where its か fills the output buffer just as the line ends.
+  std::string pairs, kanji;
+  for (int i = 0; i < 2047; ++i) pairs += "0!", kanji += testing::sj("亜");
+  EXPECT_EQ(
+      readIso2022Jp("\x1B$(Q" + pairs + "$w\n0!1!\x1B(Babc\n", TextEncoding::ShiftJis),
+      (std::vector<Decoded>{{kanji + testing::sj("か") + "?", true}, {testing::sj("亜院") + "abc", false}}));
   for (const Case& c : shiftJis) {
     EXPECT_EQ(readIso2022Jp(c.bytes, TextEncoding::ShiftJis), c.utf8) << c.what << " (into Shift-JIS)";
   }
