@@ -129,6 +129,17 @@ bool appendWindowsPair(StreamConverter& conv, const char* pair, std::string& out
   return true;
 }
 
+// Puts `replacement` where a character failed, read in ASCII, and leaves
+// the text in `set` (designating it again, after a reset too).
+void appendReplacement(StreamConverter& conv, std::string_view replacement, Designation set,
+                       std::string& out) {
+  std::string_view back = designating(set);
+  std::string text =
+      back.empty() || replacement.empty() ? std::string(replacement) : "\x1B(B" + std::string(replacement);
+  text.append(back);
+  if (!text.empty()) convertAppend(conv, text, out, {}, nullptr, nullptr, false);
+}
+
 // Whether a failure iconv met at `at` of `in`, in the JIS X 0213 set `set`,
 // lies in the pair before it: one that iconv read whole and wrote only in
 // part (a character that is two in Unicode, the second not in the target,
@@ -165,10 +176,8 @@ void writeHeld(StreamConverter& conv, std::string_view in, Designation set, std:
   bool failed = iconv(cd, nullptr, nullptr, &put, &putLeft) == static_cast<std::size_t>(-1);
   out.append(buf, sizeof buf - putLeft);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string again = failed && !replacement.empty() ? "\x1B(B" + std::string(replacement) : std::string();
-  again.append(designating(set));
   if (failed && onFailure) onFailure(context, in.substr(in.size() - std::min<std::size_t>(2, in.size())));
-  convertAppend(conv, again, out, {}, nullptr, nullptr, false);
+  appendReplacement(conv, failed ? replacement : std::string_view(), set, out);
 }
 
 }  // namespace
@@ -237,9 +246,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
         // skipped, and what iconv held back of it goes.
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (onFailure) onFailure(context, in.substr(at - 2, 2));
-        std::string shifted = replacement.empty() ? std::string() : "\x1B(B" + std::string(replacement);
-        shifted.append(designating(set));
-        convertAppend(conv, shifted, out, {}, nullptr, nullptr, false);
+        appendReplacement(conv, replacement, set, out);
         resumed = at;
         continue;
       }
@@ -264,14 +271,7 @@ void convertAppend(StreamConverter& conv, std::string_view in, std::string& out,
     if (onFailure) onFailure(context, std::string_view(inPtr, bad));
     // An ASCII replacement in a text of ISO-2022-JP is read in ASCII, and
     // the set comes back after it.
-    std::string_view back = designating(conv.designation);
-    if (!replacement.empty() && back.empty()) {
-      convertAppend(conv, replacement, out, {}, nullptr, nullptr, false);
-    } else if (!replacement.empty()) {
-      std::string shifted = "\x1B(B";
-      shifted.append(replacement).append(back);
-      convertAppend(conv, shifted, out, {}, nullptr, nullptr, false);
-    }
+    appendReplacement(conv, replacement, conv.designation, out);
     inPtr += bad;
     inLeft -= bad;
     resumed = static_cast<std::size_t>(inPtr - in.data());

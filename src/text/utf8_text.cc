@@ -18,19 +18,19 @@ namespace {
 
 using namespace codepoint;
 
-// How many of the 16 bytes at `at` (of `s`, which holds them) lead the
-// text that follows: all 16 when they are ASCII (`printable`: printable
-// ASCII), else none. A line of mail is mostly such stretches, or none.
-inline std::size_t asciiSixteen(std::string_view s, std::size_t at, bool printable) {
+// Whether the 16 bytes at `at` (of `s`, which holds them) are all ASCII
+// (`printable`: printable ASCII). A line of mail is mostly such stretches,
+// or has none.
+inline bool asciiSixteen(std::string_view s, std::size_t at, bool printable) {
 #if defined(__SSE2__)
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
   __m128i bad =
       printable ? _mm_or_si128(_mm_cmpgt_epi8(_mm_set1_epi8(0x20), v), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))
                 : v;
-  return _mm_movemask_epi8(bad) == 0 ? 16 : 0;
+  return _mm_movemask_epi8(bad) == 0;
 #else
   static_cast<void>(s), static_cast<void>(at), static_cast<void>(printable);
-  return 0;
+  return false;
 #endif
 }
 
@@ -89,8 +89,8 @@ UBreakIterator* breaker() {
 
 std::size_t firstInvalidUtf8(std::string_view s) {
   for (std::size_t at = 0; at < s.size();) {
-    if (std::size_t ascii = at + 16 <= s.size() ? asciiSixteen(s, at, false) : 0; ascii != 0) {
-      at += ascii;
+    if (at + 16 <= s.size() && asciiSixteen(s, at, false)) {
+      at += 16;
       continue;
     }
     if (static_cast<unsigned char>(s[at]) < 0x80) {
@@ -340,7 +340,7 @@ std::size_t displayWidth(std::string_view s, AmbiguousWidth ambiguous) {
     // Printable ASCII followed by ASCII, or last, is a cluster of one column.
     if (static_cast<unsigned char>(s[at]) - 0x20u < 0x5Fu) {
       if (at + 16 <= s.size() && (at + 16 == s.size() || static_cast<unsigned char>(s[at + 16]) < 0x80) &&
-          asciiSixteen(s, at, true) != 0) {
+          asciiSixteen(s, at, true)) {
         width += 16;
         at += 16;
         continue;
